@@ -33,7 +33,7 @@ TEST(CancelTokenTest, UnregisterWaitsForARunningCallback) {
     std::atomic<bool> started{false}, finished{false};
     auto reg = std::make_unique<CancelRegistration>(source.Token().OnCancel([&] {
         started = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a slow callback on purpose
         finished = true;
     }));
     std::thread canceller([&] { source.Cancel(); });

@@ -393,7 +393,7 @@ TEST_F(HttpClientTest, CancellationAbortsPromptly) {
     const bool canceled = Bounded([&] {
         canceller = std::thread([&] {
             while (hits.load() == 0) std::this_thread::sleep_for(5ms);
-            std::this_thread::sleep_for(100ms);
+            std::this_thread::sleep_for(100ms);  // well into the transfer: the time is what is tried
             cancelledAt = Clock::now();
             source.Cancel();
         });

@@ -351,7 +351,7 @@ TEST_F(CoreDataServiceTest, HistoryAndMaterials) {
     EXPECT_DOUBLE_EQ(h->Duration, 1400);
     EXPECT_EQ(h->ConfigId, "c1");
     auto first = h->LastUpdateTime;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));  // the clock moves on: a later update time
     store.SaveHistoryAsync("c1", R"(D:\Videos\a.mkv)", 30, 1400, "a.mkv", "l", std::nullopt);
     auto again = store.GetHistoriesByConfigIdAsync("c1");
     ASSERT_EQ(again.size(), 1u);

@@ -74,7 +74,7 @@ TEST(MpvClientLifeTest, DisposalWhileLoadingFinishesQuickly) {
         std::atomic<int> loading{0};
         client->ReachFileLoading.Subscribe([&] { ++loading; });
         client->PlayAsync(fixtures.Rich.string());
-        if (i % 2) std::this_thread::sleep_for(std::chrono::milliseconds(5 * i));
+        if (i % 2) std::this_thread::sleep_for(std::chrono::milliseconds(5 * i));  // disposal at times apart, on purpose
         auto started = std::chrono::steady_clock::now();
         client->DisposeAsync();
         EXPECT_LT(std::chrono::steady_clock::now() - started, 3s);

@@ -342,7 +342,8 @@ TEST_F(MpvSubtitleFetchTest, TheSubtitleFilesOfALoadShareOneBound) {
     EXPECT_EQ(SubtitleTracks(), 1);
 }
 
-// Closing the client while a subtitle file drips in does not wait for the fetch's end.
+// Closing the client while a subtitle file drips in (its first cue has come) does not wait for the
+// fetch's end.
 TEST_F(MpvSubtitleFetchTest, DisposingCancelsAFetch) {
     const auto& f = MpvFixtures::Get();
     MpvSubtitleLimits limits;
@@ -351,7 +352,7 @@ TEST_F(MpvSubtitleFetchTest, DisposingCancelsAFetch) {
     MpvPlayOptions options;
     options.SubtitleFiles = {server.Url("/drip/Stream.srt")};
     client->PlayAsync(f.Clip5.string(), options);
-    std::this_thread::sleep_for(500ms);
+    ASSERT_TRUE(WaitFor([&] { return server.Dripped() > 0; }, 10s));
     const auto started = std::chrono::steady_clock::now();
     client->DisposeAsync();
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);

@@ -48,8 +48,11 @@ public:
         });
         _server.Get("/drip/Stream.srt", [this](const httplib::Request&, httplib::Response& response) {
             response.set_chunked_content_provider("application/x-subrip", [this](std::size_t, httplib::DataSink& sink) {
+                // A slow peer on purpose: a cue every 200 ms.
                 std::this_thread::sleep_for(std::chrono::milliseconds(200));
-                return !_stopping && sink.write(kSubtitleCue, std::strlen(kSubtitleCue));
+                const bool written = !_stopping && sink.write(kSubtitleCue, std::strlen(kSubtitleCue));
+                if (written) ++_dripped;
+                return written;
             });
         });
         _server.Get("/missing/Stream.srt",
@@ -71,6 +74,8 @@ public:
         std::lock_guard lock(_mutex);
         return _userAgents;
     }
+    // The cues the dripping file has sent so far.
+    int Dripped() const { return _dripped; }
     std::vector<std::string> Tokens() {
         std::lock_guard lock(_mutex);
         return _tokens;
@@ -81,6 +86,7 @@ private:
     std::thread _thread;
     int _port = 0;
     std::atomic<bool> _stopping{false};
+    std::atomic<int> _dripped{0};
     std::mutex _mutex;
     std::vector<std::string> _userAgents, _tokens;
 };

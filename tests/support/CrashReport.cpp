@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "UnsettledDrains.h"
+
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 namespace {
 
@@ -55,6 +57,8 @@ class RunningTest : public ::testing::EmptyTestEventListener {
         std::snprintf(g_running, sizeof g_running, "%s.%s", info.test_suite_name(), info.name());
     }
     void OnTestEnd(const ::testing::TestInfo& info) override {
+        if (const int unsettled = rz::test::TakeUnsettledDrains())
+            ADD_FAILURE() << unsettled << " DrainEvents call(s) gave up with work still running (see standard error)";
         std::snprintf(g_running, sizeof g_running, "the end of %s.%s", info.test_suite_name(), info.name());
     }
 };

@@ -17,6 +17,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "support/UnsettledDrains.h"
 #include "ui-kit/Background.h"
 
 namespace rz::test {
@@ -44,9 +45,10 @@ protected:
 // Waits until Qt's global pool, the background pool and the given pools are idle, delivering the
 // application thread's posted events and deferred deletions meanwhile (a pool task may wait for this
 // thread), and then delivers them until a round delivers none while the pools stay idle. Timers and
-// sockets are not waited for. Gives up after `bound`, saying what was left on standard error; true
-// when everything settled. Call it on the application's thread, before the objects the work reaches
-// go, and again after a window or engine is destroyed (what it handed to deleteLater).
+// sockets are not waited for. Gives up after `bound`, saying what was left on standard error and
+// failing the running test (UnsettledDrains.h); true when everything settled. Call it on the
+// application's thread, before the objects the work reaches go, and again after a window or engine
+// is destroyed (what it handed to deleteLater).
 inline bool DrainEvents(std::initializer_list<QThreadPool*> more = {},
                         std::chrono::milliseconds bound = std::chrono::seconds(10)) {
     auto* app = QCoreApplication::instance();
@@ -69,6 +71,7 @@ inline bool DrainEvents(std::initializer_list<QThreadPool*> more = {},
     }
     std::fprintf(stderr, "DrainEvents: still busy after %lld ms (%d pools working, %d events in the last round)\n",
                  static_cast<long long>(timer.elapsed()), busy, delivered.Count);
+    ++UnsettledDrains();
     return false;
 }
 

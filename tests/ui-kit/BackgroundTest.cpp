@@ -77,7 +77,7 @@ QCoro::Task<> RunInLane(Serial lane, int index, std::shared_ptr<SerialLog> log) 
         int now = ++log->Running;
         int most = log->MostAtOnce.load();
         while (now > most && !log->MostAtOnce.compare_exchange_weak(most, now)) {}
-        QThread::msleep(static_cast<unsigned long>(40 - index * 8));
+        QThread::msleep(static_cast<unsigned long>(40 - index * 8));  // tasks of lengths apart, on purpose
         {
             std::lock_guard lock(log->Mutex);
             log->Order.push_back(index);

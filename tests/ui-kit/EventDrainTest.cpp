@@ -102,11 +102,14 @@ TEST(EventDrainTest, SettlesWhatOnePassOfTheQueueLeavesBehind) {
     }
 }
 
-// A pool task that does not end holds the teardown only for the bound, and says so.
+// A pool task that does not end holds the teardown only for the bound, and says so: the drain is
+// counted, for the test programs' listener to fail the test.
 TEST(EventDrainTest, AStuckPoolGivesUpAtTheBound) {
     std::promise<void> release;
     kit::BackgroundPool().start([held = release.get_future().share()] { held.wait(); });
+    ASSERT_EQ(TakeUnsettledDrains(), 0);
     EXPECT_FALSE(DrainEvents({}, std::chrono::milliseconds(100)));
+    EXPECT_EQ(TakeUnsettledDrains(), 1);
     release.set_value();
     EXPECT_TRUE(DrainEvents());
 }
@@ -121,6 +124,7 @@ TEST(EventDrainTest, WaitsForTheGivenPoolsToo) {
         QMetaObject::invokeMethod(ui, [answered] { *answered = true; }, Qt::QueuedConnection);
     });
     EXPECT_FALSE(DrainEvents({&own}, std::chrono::milliseconds(100)));
+    EXPECT_EQ(TakeUnsettledDrains(), 1);
     release.set_value();
     EXPECT_TRUE(DrainEvents({&own}));
     EXPECT_TRUE(*answered);

@@ -1003,7 +1003,7 @@ TEST_F(FilePickerFolderTest, APortalThatShowsNothingGivesWayToOurs) {
     QMetaObject::invokeMethod(picker, "pickFile", Q_ARG(QVariant, QVariant(".srt")));
     QMetaObject::invokeMethod(picker, "pickFile", Q_ARG(QVariant, QVariant(".srt")));  // a double click
     EXPECT_FALSE(dialog->property("visible").toBool());
-    QTest::qWait(800);
+    QTest::qWait(800);  // the double-click guard's own time runs out
     QMetaObject::invokeMethod(picker, "pickFile", Q_ARG(QVariant, QVariant(".srt")));
     ASSERT_TRUE(WaitUntil([&] { return dialog->property("opened").toBool(); }, 2000));
     EXPECT_TRUE(WaitUntil([&] { return portal.Closes() == 2; }));

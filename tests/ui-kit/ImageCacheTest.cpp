@@ -285,7 +285,7 @@ public:
             res.set_chunked_content_provider("image/png", [this](std::size_t offset, httplib::DataSink& sink) {
                 static const std::string png = PngBytes();
                 if (IsGateOpen()) return false;
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a dripping peer on purpose
                 return sink.write(png.data() + offset % png.size(), 1);
             });
         });

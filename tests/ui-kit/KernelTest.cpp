@@ -37,7 +37,7 @@ std::atomic<int> g_slowCreated{0};
 struct Slow {
     Slow() {
         ++g_slowCreated;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // slow on purpose: creations overlap
     }
 };
 struct CycleA;

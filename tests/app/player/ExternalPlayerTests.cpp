@@ -110,7 +110,7 @@ TEST_F(MpvIpcClientTest, SkipsEventsAndStaleRepliesUntilItsOwnReply) {
         write(nlohmann::json{{"request_id", 999}, {"error", "success"}, {"data", 1}}.dump() + "\n");
         std::string reply = Reply(request, request["command"][1] == "time-pos" ? 12.5 : 300.0);
         write(reply.substr(0, 10));  // split across writes
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a slow peer on purpose
         write(reply.substr(10) + "{\"event\":\"seek\"}\n");
     });
     MpvIpcClient client;
@@ -122,7 +122,7 @@ TEST_F(MpvIpcClientTest, SkipsEventsAndStaleRepliesUntilItsOwnReply) {
 TEST_F(MpvIpcClientTest, SlowAnswerTimesOutAndIsSkippedLater) {
     std::atomic<int> calls{0};
     FakeIpcServer server(path, [&](const nlohmann::json& request, const auto& write) {
-        if (++calls == 1) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        if (++calls == 1) std::this_thread::sleep_for(std::chrono::milliseconds(400));  // slower than the timeout
         write(Reply(request, calls.load()));
     });
     MpvIpcClient client;
@@ -146,7 +146,7 @@ TEST_F(MpvIpcClientTest, ServerThatBindsLateIsReached) {
     MpvIpcClient client;
     std::unique_ptr<FakeIpcServer> server;
     std::thread late([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a peer that comes late on purpose
         server = std::make_unique<FakeIpcServer>(path, [](const nlohmann::json& r, const auto& write) { write(Reply(r, "ok")); });
     });
     bool connected = client.Connect(path, Clock::now() + std::chrono::seconds(3));

@@ -193,7 +193,7 @@ TEST_F(PanelsTest, NextTipCountsDownByTheClock) {
     EXPECT_DOUBLE_EQ(progress->property("to").toDouble(), 8);
     Grab().save(ScreenshotPath("panels-next-tip.png"));
 
-    std::this_thread::sleep_for(3s);
+    std::this_thread::sleep_for(3s);  // the countdown runs on the clock: its pace is what is tried
     auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - shownAt).count(); };
     ASSERT_TRUE(WaitFor([&] { return progress->property("value").toDouble() >= 3; }, 500ms))
         << progress->property("value").toDouble();

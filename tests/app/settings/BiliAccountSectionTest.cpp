@@ -258,7 +258,7 @@ TEST_P(BiliSignInWindowTest, TheWindowShowsTheCodeAndClosesAfterTheSignIn) {
     if (!shots.isEmpty())
         for (auto size : {QSize(640, 480), QSize(1600, 1000)}) {
             window->resize(size);
-            QTest::qWait(400);
+            QTest::qWait(400);  // a picture for a person: the transitions have run out
             window->grabWindow().save(shots + QStringLiteral("/bili-window-%1-%2x%3.png")
                                                   .arg(QString::fromLatin1(GetParam()))
                                                   .arg(size.width())

@@ -148,7 +148,7 @@ protected:
             const double total = flick->property("contentHeight").toDouble();
             flick->setProperty("contentY", std::min(y, std::max(0.0, total - window.height())));
             Settle();
-            QThread::msleep(100);
+            QThread::msleep(100);  // a picture for a person: the transitions have run out
             Settle();
             window.grabWindow().save(dir + QStringLiteral("/%1-%2.png").arg(QString::fromStdString(name)).arg(index, 2, 10, QLatin1Char('0')));
             if (y + window.height() >= total) break;
@@ -160,7 +160,7 @@ protected:
         auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
         if (dir.isEmpty()) return;
         Settle();
-        QThread::msleep(300);
+        QThread::msleep(300);  // a picture for a person: the transitions have run out
         Settle();
         window.grabWindow().save(QStringLiteral("%1/%2-%3-%4x%5.png")
                                      .arg(dir, QLatin1String(name), QLatin1String(GetParam().language))

@@ -327,7 +327,7 @@ protected:
         auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
         if (dir.isEmpty()) return;
         Settle();
-        QThread::msleep(100);
+        QThread::msleep(100);  // a picture for a person: the transitions have run out
         Settle();
         window.grabWindow().save(dir + QStringLiteral("/trakt-%1-%2-%3x%4.png")
                                            .arg(QString::fromLatin1(state), QString::fromLatin1(GetParam().language))

@@ -12,6 +12,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -234,14 +235,15 @@ protected:
             }
             const auto it = std::find_if(answers.begin(), answers.end(), [&](const auto& a) { return name == a.name; });
             if (it == answers.end()) {
-                // The sentinel's answer comes after the road's request has surely arrived.
+                // The bound of a look for what must not come: the sentinel's answer leaves a request
+                // sent just before it the time to arrive.
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
                 res.status = 404;
             } else if (!it->bytes.empty()) {
                 res.set_content(it->bytes, "image/png");
             } else {
                 res.set_chunked_content_provider("image/png", [this](std::size_t offset, httplib::DataSink& sink) {
-                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a dripping peer on purpose
                     if (stopping) return false;
                     const char byte = offset < 8 ? "\x89PNG\r\n\x1a\n"[offset] : '\0';
                     return sink.write(&byte, 1);
@@ -260,11 +262,30 @@ protected:
         std::lock_guard lock(mutex);
         return asked[name];
     }
+    // Asks the server for a picture it does not have, after all the window has shown so far, and
+    // waits for the answer: the engine's picture reader takes its work in turn, so a picture the
+    // window's texts asked for has been asked (or read) by then.
+    bool SettlePictureReader(QQuickWindow& window) {
+        // A text asks for its pictures as it is laid out, before the frame that shows it.
+        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+        window.update();
+        if (!swapped.wait(10000)) return false;
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nImage {}", QUrl(QStringLiteral("qrc:/test/Settle.qml")));
+        std::unique_ptr<QQuickItem> image(qobject_cast<QQuickItem*>(component.create()));
+        if (!image) return false;
+        image->setParentItem(window.contentItem());
+        image->setProperty("source", QUrl(QStringLiteral("http://127.0.0.1:%1/p/missing?r=settle%2").arg(port).arg(++settles)));
+        // Image's statuses: Ready 1, Error 3.
+        return QTest::qWaitFor([&] { return image->property("status").toInt() == 1 || image->property("status").toInt() == 3; },
+                               20000);
+    }
 
     std::vector<HostileAnswer> answers;
     std::mutex mutex;
     std::map<std::string, int> asked;
     std::atomic<bool> stopping{false};
+    int settles = 0;
 };
 
 TEST_F(HostilePictureRoadsTest, EachRoadRefusesWhatABrokenPeerSendsAndShowsItsPlaceholder) {
@@ -395,7 +416,7 @@ TEST_F(HostilePictureRoadsTest, ACardShowsAServersTaggedNameAsTextAndReadsNoPict
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
         ASSERT_TRUE(window) << component.errorString().toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QTest::qWait(300);
+        ASSERT_TRUE(SettlePictureReader(*window));
         ExpectShownPlainAndPipeUnread(*window, name, pipe);
         EXPECT_EQ(Asked("huge?name"), 0) << "the name's picture was asked for";
     }
@@ -404,7 +425,8 @@ TEST_F(HostilePictureRoadsTest, ACardShowsAServersTaggedNameAsTextAndReadsNoPict
     component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\n"
                                      "Window { width: 600; height: 400; visible: true\n"
                                      "  Item { objectName: 'tipped'; width: 100; height: 40; property bool shown: false\n"
-                                     "    ToolTip.text: \"%1\"; ToolTip.visible: shown } }")
+                                     "    ToolTip.text: \"%1\"; ToolTip.visible: shown\n"
+                                     "    property QtObject tip: ToolTip.toolTip } }")
                           .arg(QString(name).replace('"', "\\\""))
                           .toUtf8(),
                       QUrl(QStringLiteral("qrc:/test/TaggedTip.qml")));
@@ -414,7 +436,10 @@ TEST_F(HostilePictureRoadsTest, ACardShowsAServersTaggedNameAsTextAndReadsNoPict
     auto* tipped = window->findChild<QQuickItem*>(QStringLiteral("tipped"));
     ASSERT_TRUE(tipped);
     tipped->setProperty("shown", true);
-    QTest::qWait(300);
+    auto* tip = tipped->property("tip").value<QObject*>();
+    ASSERT_TRUE(tip);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tip->property("opened").toBool(); }));
+    ASSERT_TRUE(SettlePictureReader(*window));
     ExpectShownPlainAndPipeUnread(*window, name, pipe);
 }
 
@@ -429,7 +454,7 @@ public:
                       ++_readers;
                       ::close(fd);
                   }
-                  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // a watch over the whole test
               }
           }) {}
     ~PipeWatch() {
@@ -536,15 +561,16 @@ TEST_F(HostilePictureRoadsTest, EachControlShowsAnOutsideNameAsTextAndReadsNoPic
         for (const char* opened : road.opener) {
             auto* item = window->findChild<QObject*>(QLatin1String(opened));
             ASSERT_TRUE(item) << opened;
-            if (auto* list = item->property("popup").value<QObject*>())
-                QMetaObject::invokeMethod(list, "open");
-            else if (item->metaObject()->indexOfMethod("open()") >= 0)
-                QMetaObject::invokeMethod(item, "open");
-            else
+            QObject* popup = item->property("popup").value<QObject*>();
+            if (!popup && item->metaObject()->indexOfMethod("open()") >= 0) popup = item;
+            if (popup) {
+                QMetaObject::invokeMethod(popup, "open");
+                ASSERT_TRUE(QTest::qWaitFor([&] { return popup->property("opened").toBool(); })) << opened;
+            } else {
                 QMetaObject::invokeMethod(item, "clicked");
-            QTest::qWait(300);
+            }
         }
-        QTest::qWait(100);
+        ASSERT_TRUE(SettlePictureReader(*window));
         ExpectShownPlainAndPipeUnread(*window, name, pipe);
         EXPECT_EQ(watch.Take(), 0) << "the name's picture was read from the pipe";
     }

@@ -253,7 +253,7 @@ protected:
             std::this_thread::sleep_for(50ms);
         }
         ASSERT_TRUE(saved) << "no position was saved while playing\n" << Log();
-        std::this_thread::sleep_for(2s);
+        std::this_thread::sleep_for(2s);  // it plays on: the position saved at the end is a later one
         endedAt = json::DateTimeOffset::Now();
     }
 

@@ -225,7 +225,13 @@ TEST_F(QmlShellTest, TheSelectedPanesIconAndMarkStandOutFromItsTintInBothThemes)
         pane->setProperty("item", QVariant::fromValue<QObject*>(&item));
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        QTest::qWait(100);
+        // The icon's picture is in once its image is ready.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            for (auto* image : pane->findChildren<QQuickItem*>())
+                if (image->inherits("QQuickImage") && image->isVisible() && image->property("status").toInt() != 1)
+                    return false;
+            return true;
+        }));
         const QImage picture = window->grabWindow();
         const auto rect = [&](QQuickItem* i) {
             return i->mapRectToScene(QRectF(0, 0, i->width(), i->height())).toAlignedRect() & picture.rect();

@@ -12,6 +12,7 @@
 #include "app/common/SettingsToolkit.h"
 #include "core/HttpClient.h"
 #include "ui-kit/QmlEngine.h"
+#include "support/EventDrain.h"
 
 namespace rz::app::test {
 namespace {
@@ -106,12 +107,12 @@ TEST(MainWindowConnectionTest, AFirstProbeStillRunningIsAwaitedByTheWindowsTestA
     ASSERT_EQ(answers.size(), 2u);
     EXPECT_TRUE(f.App().IsConnectionTestPending());
     answers[0]->Complete(true);
-    QTest::qWait(50);
+    rz::test::DrainEvents();  // the late answer has been taken
     EXPECT_TRUE(f.App().IsConnectionTestPending()) << "the closed window's probe ended the new window's test";
 
     // The window's first test waits for its own probe, asking nothing more.
     auto load = window->LoadLastOpenConfigAsync(true);
-    QTest::qWait(50);
+    rz::test::DrainEvents();  // the load has gone as far as it goes without the probe's answer
     EXPECT_EQ(answers.size(), 2u);
     EXPECT_TRUE(f.App().IsOverallLoading());
     answers[1]->Complete(true);

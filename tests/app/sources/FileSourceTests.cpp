@@ -191,7 +191,19 @@ public:
             throw std::runtime_error("Apache did not start: " + ReadAll(_dir / "logs/error.log"));
         for (int i = 0; i < 500 && !fs::exists(_dir / "run/httpd.pid"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Up once its port takes a connection.
+        for (int i = 0; i < 500 && !PortAnswers(_port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    static bool PortAnswers(int port) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (fd < 0) return false;
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        const bool answered = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        return answered;
     }
     ~ApacheDav() {
         std::string pid = ReadAll(_dir / "run/httpd.pid");

@@ -410,7 +410,7 @@ TEST_F(BiliPanelTest, ChoosingTheKindShowsItsQrCodeInTheStartupWindow) {
     if (!shots.isEmpty()) {
         for (auto size : {QSize(640, 480), QSize(1600, 1000)}) {
             window->resize(size);
-            QTest::qWait(400);
+            QTest::qWait(400);  // a picture for a person: the transitions have run out
             window->grabWindow().save(shots + QStringLiteral("/bili-panel-%1x%2.png").arg(size.width()).arg(size.height()));
         }
     }

@@ -28,6 +28,8 @@
 #include "app/startup/OneOneFiveConfigPanelViewModel.h"
 #include "app/startup/StartupDependencies.h"
 #include "data-center/CoreDataService.h"
+#include "support/EventDrain.h"
+#include "support/LaidOut.h"
 
 namespace rz::app::test {
 namespace {
@@ -41,7 +43,7 @@ bool Visible(QQuickWindow* window, const char* name) {
 void Shot(QQuickWindow* window, const char* name) {
     auto folder = qEnvironmentVariable("RZ_STARTUP_SHOTS");
     if (folder.isEmpty()) return;
-    QTest::qWait(400);
+    QTest::qWait(400);  // a picture for a person: the transitions have run out
     window->grabWindow().save(folder + "/" + name + ".png");
 }
 
@@ -190,8 +192,9 @@ TEST(OneOneFivePanelWindowTest, ChoosingTheKindShowsItsQrCodeAndLeavingStopsTheS
 
     QMetaObject::invokeMethod(FindItem(window->contentItem(), "titleBar"), "backRequested");
     EXPECT_FALSE(Visible(window, "oneOneFiveConfigPanel"));
-    // A poll already asked may still be answered; after it none follows, over twenty intervals.
-    QTest::qWait(3 * 50);
+    // A poll already asked may still be answered; after it none follows, over twenty intervals (the
+    // bound of a look for what must not come).
+    rz::test::DrainEvents();
     const auto polls = server.Requests("GET", "/get/status/").size();
     QTest::qWait(20 * 50);
     EXPECT_EQ(server.Requests("GET", "/get/status/").size(), polls);
@@ -290,7 +293,7 @@ TEST(OneOneFivePanelWindowTest, ADoubleClickOnRefreshAsksForOneCode) {
     ASSERT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), codes + 1);
     SecondPressOfDoubleClick(window, CentreOf(refresh));
     QTest::lastMouseTimestamp = first + 10000;
-    QTest::qWait(100);
+    rz::test::DrainEvents();  // what the second press set going has run
     EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), codes + 1) << "the second press started again";
 
     // A click of its own afterwards refreshes as always.
@@ -311,9 +314,9 @@ TEST(OneOneFivePanelWindowTest, ClosingTheWindowWhileTheCodeWaitsStopsThePolling
 
     window->close();
     ASSERT_FALSE(window->isVisible());
-    QTest::qWait(3 * 50);
+    rz::test::DrainEvents();  // a poll already asked is answered
     const auto polls = server.Requests("GET", "/get/status/").size();
-    QTest::qWait(20 * 50);
+    QTest::qWait(20 * 50);  // the bound of a look for what must not come: twenty intervals
     EXPECT_EQ(server.Requests("GET", "/get/status/").size(), polls) << "the closed window's code is still polled";
 }
 
@@ -416,7 +419,7 @@ TEST(QrPanelFitTest, EveryFailureShowsItsRefreshInViewAndCutsNothing) {
             auto* error = FindItem(shown, "errorTip");
             ASSERT_TRUE(refresh && error);
             ASSERT_TRUE(WaitFor([&] { return error->isVisible() && refresh->isEnabled(); }, 10000)) << "no failure said";
-            QTest::qWait(300);
+            ASSERT_TRUE(rz::test::WaitLaidOut(*window));
             QQuickItem* view = refresh;
             while (view && !view->inherits("QQuickFlickable")) view = view->parentItem();
             ASSERT_NE(view, nullptr);
@@ -446,7 +449,7 @@ TEST(QrPanelFitTest, EveryFailureShowsItsRefreshInViewAndCutsNothing) {
             QMetaObject::invokeMethod(FindItem(window->contentItem(), "titleBar"), "backRequested");
             ASSERT_TRUE(WaitFor([&] { return !shown->isVisible(); }, 5000));
         }
-        QTest::qWait(100);
+        rz::test::DrainEvents();
     }
 }
 

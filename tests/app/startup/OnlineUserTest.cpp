@@ -109,7 +109,7 @@ TEST_F(OnlineUserTest, StatisticsLoadsRunOneAfterTheOther) {
     std::atomic<int> running = 0, overlap = 0, calls = 0;
     server.On("GET", "/emby/Items/Counts", [&](const httplib::Request&, httplib::Response& res) {
         if (++running > 1) ++overlap;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // a slow peer on purpose: calls overlap
         ++calls;
         --running;
         res.set_content(R"({"MovieCount":1})", "application/json");

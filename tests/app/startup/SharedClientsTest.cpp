@@ -66,7 +66,7 @@ protected:
 
 TEST_F(SharedClientsTest, ConcurrentCallersShareOnePingAndOneClient) {
     server.On("GET", "/emby/System/Ping", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a slow peer on purpose: callers meet
         res.set_content("Emby Server", "text/plain");
     });
     fx.Open(MakeConfig("e1", ConnectorType::Emby, EmbyDetail(Host(), Port(), "stored-token")));
@@ -172,7 +172,7 @@ TEST_F(SharedClientsTest, TheEmbyPingRunsBesideTheWindowsConnectionTest) {
 
 TEST_F(SharedClientsTest, ClearEndsAWaitingCallerWithCancellation) {
     server.On("GET", "/emby/System/Ping", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a slow peer on purpose: a caller waits
         res.set_content("ok", "text/plain");
     });
     fx.Open(MakeConfig("e1", ConnectorType::Emby, EmbyDetail(Host(), Port(), "t")));
@@ -207,7 +207,7 @@ TEST_F(SharedClientsTest, ClearEndsAWaitingCallerWithCancellation) {
 TEST_F(SharedClientsTest, EmbyTokenGoesIntoTheConfigurationThatAskedForIt) {
     server.OnJson("GET", "/emby/System/Ping", "{}");
     server.On("POST", "/emby/Users/AuthenticateByName", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a slow peer on purpose
         res.set_content(kSignInReply, "application/json");
     });
     fx.StoreConfig(MakeConfig("other", ConnectorType::Emby, EmbyDetail(Host(), Port(), "", "carol", "pw2", "Other")));
@@ -293,7 +293,7 @@ TEST_F(SharedClientsTest, JellyfinSignsInWhenTheTokenIsOldOrMissing) {
 
 TEST_F(SharedClientsTest, JellyfinTokenGoesIntoTheConfigurationThatAskedForIt) {
     server.On("POST", "/Users/AuthenticateByName", [](const httplib::Request&, httplib::Response& res) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a slow peer on purpose
         res.set_content(kJellyfinSignInReply, "application/json");
     });
     fx.StoreConfig(MakeConfig("other", ConnectorType::Jellyfin, JellyfinDetail(Host(), Port(), "", std::nullopt)));
@@ -462,7 +462,7 @@ TEST_F(SharedClientsTest, WriteBacksStoreInTheOrderTheyWereStarted) {
     StartWriteBack<EmbyConnectorConfig>(
         store, "e1",
         [&](EmbyConnectorConfig& s) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));  // a slow write on purpose: they overlap
             s.AccessToken = "renewed-1";
             ++done;
         },

@@ -146,7 +146,7 @@ struct Fixture : ::testing::Test {
     void ServeLogin(int status = 200) {
         server.On("POST", "/emby/Users/AuthenticateByName", [this, status](const httplib::Request&, httplib::Response& res) {
             ++logins;
-            std::this_thread::sleep_for(std::chrono::milliseconds(loginDelayMs.load()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(loginDelayMs.load()));  // a slow peer on purpose
             res.status = status;
             if (status == 200)
                 res.set_content(R"({"User":{"Id":"u1","Name":"ann"},"AccessToken":")" + issuedToken + R"(","ServerId":"srv1"})",

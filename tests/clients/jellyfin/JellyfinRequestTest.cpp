@@ -306,7 +306,7 @@ TEST_F(JellyfinRequestTest, EachOperationSendsItsPathAndQuery) {
 TEST_F(JellyfinRequestTest, RequestsEndAtTheTimeAndSizeLimits) {
     server.Reply("GET", "/System/Info", FakeReply{200, std::string(2 * 1024 * 1024, ' ')});
     server.Handle("GET", "/Users/" + U, [](const test::RecordedRequest&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));  // a peer slower than the time limit
         return FakeReply{200, "{}"};
     });
     JellyfinClientOptions options;

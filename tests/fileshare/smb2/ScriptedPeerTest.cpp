@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -115,7 +116,7 @@ TEST(ScriptedPeer, InterimPendingIsSkippedAndDoesNotExtendTheTimeout) {
                 pending.Header.AsyncId = 99;
                 c.Reply(request, pending, NTStatus::STATUS_PENDING, 0);
             }
-            if (round == 1) std::this_thread::sleep_for(700ms);
+            if (round == 1) std::this_thread::sleep_for(700ms);  // a slow peer on purpose
             TreeConnectResponse tree;
             c.Reply(request, tree);
         }
@@ -756,9 +757,11 @@ TEST(ScriptedPeer, ReaderAsksForTheNextWindowWhileTheCurrentOneIsRead) {
 }
 
 TEST(ScriptedPeer, CancelStopsAWaitAndTheConnectionStaysUsable) {
-    ScriptedPeer peer([](PeerConnection& c) {
+    std::atomic<bool> asked{false};
+    ScriptedPeer peer([&asked](PeerConnection& c) {
         if (!c.AcceptLogin(SMB2Dialect::SMB210, 1, 0, Password)) return;
         Expect(c, SMB2CommandName::TreeConnect);  // never answered
+        asked = true;
         Bytes second = Expect(c, SMB2CommandName::TreeConnect);
         TreeConnectResponse tree;
         c.Reply(second, tree);
@@ -766,12 +769,14 @@ TEST(ScriptedPeer, CancelStopsAWaitAndTheConnectionStaysUsable) {
     });
     Client c(peer.Port());
     rz::core::CancelSource cancel;
+    // Cancelled once the peer holds the request.
     std::thread canceller([&] {
-        std::this_thread::sleep_for(200ms);
+        for (int i = 0; i < 1000 && !asked; ++i) std::this_thread::sleep_for(10ms);
         cancel.Cancel();
     });
     auto started = std::chrono::steady_clock::now();
     EXPECT_THROW(c.client.TreeConnect("slow", cancel.Token()), rz::core::OperationCanceled);
+    EXPECT_TRUE(asked) << "cancelled before it was sent";
     EXPECT_LT(std::chrono::steady_clock::now() - started, 2s);
     canceller.join();
     EXPECT_EQ(c.client.TreeConnect("fast").second, NTStatus::STATUS_SUCCESS);
@@ -1306,7 +1311,7 @@ TEST(ScriptedPeer, AWaitIsToldWhenTheServerSendsNothingForTheSilenceDelay) {
                 const std::size_t piece = packet.size() / 64 + 1;
                 for (std::size_t at = 0; at < packet.size(); at += piece) {
                     c.SendRaw(ByteSpan(packet.data() + at, std::min(piece, packet.size() - at)));
-                    std::this_thread::sleep_for(10ms);
+                    std::this_thread::sleep_for(10ms);  // a trickling peer on purpose
                 }
             } else {
                 c.SendRaw(packet);

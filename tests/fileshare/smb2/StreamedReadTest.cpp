@@ -201,7 +201,7 @@ TEST(StreamedRead, PausesJumpsAndStepsBackReadTheRightBytes) {
     reader.Open();
     reader.Client().SetResponseTimeout(400ms);
     ReadRange(reader, 0, 1000, 1000);
-    std::this_thread::sleep_for(1s);  // the rest of the first reply waits meanwhile
+    std::this_thread::sleep_for(1s);  // the rest of the first reply waits meanwhile, past the timeout
     ReadRange(reader, 1000, 1000 + 64 * 1024, 64 * 1024);
     ReadRange(reader, 300000, 301000, 1000);
     ReadRange(reader, 200000, 201000, 1000);  // behind what was handed out: asked again
@@ -233,7 +233,8 @@ TEST(StreamedRead, AConnectionLostInsideAReplyIsReadOnAfterReconnecting) {
             const Bytes packet = ReadReply(c, Expect(c, SMB2CommandName::Read), Guard::Plain);
             c.SendRaw(ByteSpan(packet.data(), 100 * 1024));
             if (!silent) return;
-            // Well past the reader's timeout, the rest, and answers to the reader closing the file.
+            // A peer silent on purpose: well past the reader's timeout, the rest, and answers to the
+            // reader closing the file.
             std::this_thread::sleep_for(1s);
             c.SendRaw(ByteSpan(packet.data() + 100 * 1024, packet.size() - 100 * 1024));
             Serve(c, Guard::Plain);

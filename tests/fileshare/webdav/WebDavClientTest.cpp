@@ -207,7 +207,9 @@ TEST(WebDavClient, CancellationAndDisposeStopARequestInFlight) {
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;
+    std::atomic<bool> arrived{false};
     FakeHttpServer server([&](const FakeRequest&) {
+        arrived = true;
         std::unique_lock lock(mutex);
         released.wait_for(lock, std::chrono::seconds(10), [&] { return release; });
         return MultiStatus();
@@ -222,12 +224,14 @@ TEST(WebDavClient, CancellationAndDisposeStopARequestInFlight) {
     rz::core::CancelSource source;
     PropfindParameters parameters;
     parameters.CancellationToken = source.Token();
+    // Cancelled once the request is at the server.
     std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        for (int i = 0; i < 1000 && !arrived; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         source.Cancel();
     });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_THROW(client.PropfindAsync(server.Origin() + "/", parameters), rz::core::OperationCanceled);
+    EXPECT_TRUE(arrived) << "cancelled before it was sent";
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     canceller.join();
     finish();
@@ -244,7 +248,7 @@ std::function<std::string()> InPieces(std::string text, std::vector<std::size_t>
         const std::size_t size = std::min(sizes[(*turn)++ % sizes.size()], text.size() - *at);
         std::string piece = text.substr(*at, size);
         *at += size;
-        if (!piece.empty()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (!piece.empty()) std::this_thread::sleep_for(std::chrono::microseconds(200));  // pieces apart on purpose
         return piece;
     };
 }
@@ -388,7 +392,7 @@ TEST(WebDavClient, ACancelledListingStopsWhileEntriesArrive) {
         FakeResponse r = MultiStatus(R"(<D:multistatus xmlns:D="DAV:">)");
         r.More = [&]() -> std::string {
             if (sent > 20000) return {};
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));  // a slow peer on purpose
             return "<D:response><D:href>/dav/" + std::to_string(sent++) + ".mkv</D:href></D:response>";
         };
         return r;

@@ -58,7 +58,7 @@ protected:
     void SetUp() override { Show(view, folder, Scene); }
     QQuickItem* Find(const char* name) { return view.rootObject()->findChild<QQuickItem*>(name); }
     QImage Picture() {
-        QTest::qWait(50);
+        QTest::qWait(50);  // Material's press and focus transitions run out
         return view.grabWindow();
     }
     QPoint At(QQuickItem* item, qreal fx, qreal fy) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QPointer>
 #include <future>
 #include <map>
 #include <variant>
@@ -204,15 +205,17 @@ TEST_P(SourceSelectionTest, TheSameItemLoadsOnceUntilForgotten) {
         return n;
     };
     auto before = playbackRequests();
-    auto* first = selection->Sources()[0];
+    // Identity by a guarded pointer: a freed entry's block may be handed out again to the new one.
+    QPointer<SourceItemViewModel> first = selection->Sources()[0];
     QCoro::waitFor(selection->ResetMediaAsync(Movie()));
     EXPECT_EQ(playbackRequests(), before);
-    EXPECT_EQ(selection->Sources()[0], first);
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(selection->Sources()[0], first.data());
 
     selection->ForgetLoadedItem();
     Reset(Movie());
     EXPECT_GT(playbackRequests(), before);
-    EXPECT_NE(selection->Sources()[0], first);
+    EXPECT_NE(selection->Sources()[0], first.data()) << "the first entry is still shown";
 }
 
 // Choosing a track remembers it under the season shown (else the page's item), per configuration.

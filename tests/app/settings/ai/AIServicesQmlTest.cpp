@@ -113,7 +113,7 @@ protected:
         auto dir = qEnvironmentVariable("RZ_SCREENSHOT_DIR");
         if (dir.isEmpty()) return;
         Settle();
-        QThread::msleep(150);
+        QThread::msleep(150);  // a picture for a person: the transitions have run out
         Settle();
         window.grabWindow().save(dir + QStringLiteral("/ai-%1-%2x%3-%4.png")
                                            .arg(QString::fromLatin1(GetParam().language))
