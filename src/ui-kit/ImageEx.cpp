@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <coroutine>
 #include <memory>
@@ -104,6 +106,83 @@ public:
 private:
     QPointer<QQuickWindow> _window;
     std::chrono::milliseconds _wait;
+};
+
+// Loads of pictures that finished, waiting to be shown. A picture shown between two frames asks its
+// window for a frame of its own: a scrolling grid's covers arrive one after another, and each drew a
+// frame between those of the scroll, and one shown out of view (a grid's cache rows) a frame that
+// shows nothing new. While a window draws (a frame in the last kDrawing), a picture in view is shown
+// in its next frame; one out of view in the first frame that has it in view (a scroll draws that
+// frame anyway). Those left are shown once no window has drawn for kIdle (all in one frame), and a
+// load whose item or window went ends there.
+class WaitingPictures {
+public:
+    using InViewTest = bool (*)(QQuickItem*);
+    static WaitingPictures& Shared() {
+        static WaitingPictures pictures;
+        return pictures;
+    }
+    // Whether a window drew a frame a moment ago: another follows.
+    bool Drawing() const { return std::chrono::steady_clock::now() - _lastFrame < kDrawing; }
+    void Add(QQuickItem* item, InViewTest inView, std::coroutine_handle<> waiting) {
+        QQuickWindow* window = item->window();
+        if (!window) {
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+            return;
+        }
+        _waiting.push_back({item, inView, waiting});
+        if (std::find(_windows.begin(), _windows.end(), window) == _windows.end()) {
+            _windows.emplace_back(window);
+            // Before the frame's sync: a picture shown here is in this frame.
+            QObject::connect(window, &QQuickWindow::afterAnimating, &_idle, [this] { OnFrame(); }, Qt::DirectConnection);
+        }
+        _idle.start();
+    }
+
+private:
+    struct Waiting {
+        QPointer<QQuickItem> Item;
+        InViewTest InView;
+        std::coroutine_handle<> Handle;
+    };
+    WaitingPictures() {
+        _idle.setSingleShot(true);
+        _idle.setInterval(kIdle);
+        QObject::connect(&_idle, &QTimer::timeout, [this] { Resume([](const Waiting&) { return true; }); });
+    }
+    void OnFrame() {
+        _lastFrame = std::chrono::steady_clock::now();
+        if (_waiting.empty()) return;
+        _idle.start();  // the moment of quiet starts again
+        Resume([](const Waiting& w) { return !w.Item || !w.Item->window() || w.InView(w.Item); });
+    }
+    // Resumes the loads that `due` picks (each may add others meanwhile).
+    template <typename Due>
+    void Resume(Due due) {
+        std::vector<std::coroutine_handle<>> ready;
+        std::erase_if(_waiting, [&](const Waiting& w) {
+            if (!due(w)) return false;
+            ready.push_back(w.Handle);
+            return true;
+        });
+        std::erase_if(_windows, [](const QPointer<QQuickWindow>& w) { return w.isNull(); });
+        for (auto handle : ready) handle.resume();
+    }
+    static constexpr std::chrono::milliseconds kIdle{100};
+    static constexpr std::chrono::milliseconds kDrawing{40};
+    std::chrono::steady_clock::time_point _lastFrame;
+    std::vector<Waiting> _waiting;
+    std::vector<QPointer<QQuickWindow>> _windows;
+    QTimer _idle;
+};
+
+// Plain members only: the awaiter is a temporary of the coroutine.
+struct UntilShown {
+    QQuickItem* Item;
+    WaitingPictures::InViewTest InView;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) { WaitingPictures::Shared().Add(Item, InView, waiting); }
+    void await_resume() const noexcept {}
 };
 
 // Resumes the coroutine from the event loop.
@@ -368,6 +447,12 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
         spdlog::debug("Image load failed: {}", ex.what());
     }
     if (!self || generation != self->_generation) co_return;  // destroyed or overtaken
+    if (const bool shown = IsInView(); !shown || WaitingPictures::Shared().Drawing()) {
+        if (!shown) inView.reset();  // the loads out of view that wait for it go on
+        co_await UntilShown{this, shown ? +[](QQuickItem*) { return true; }
+                                        : +[](QQuickItem* item) { return static_cast<ImageEx*>(item)->IsInView(); }};
+        if (!self || generation != self->_generation) co_return;
+    }
     if (keepShown) {
         // The picture shown stays when the new decode fails; otherwise it takes its place.
         _decodingAgain = false;

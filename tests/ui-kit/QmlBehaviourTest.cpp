@@ -786,6 +786,48 @@ TEST(QmlBehaviourTest, ImageExLoadsThePicturesInViewFirst) {
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
+// While a window draws, a picture that loaded out of view (a scrolling grid's cache rows) waits to be
+// shown in the frame that brings it into view, and asks no frame of its own meanwhile.
+TEST(QmlBehaviourTest, ImageExOutOfViewIsShownInTheFrameThatBringsItIntoView) {
+    test::TempHome home;
+    QImage poster(QSize(400, 600), QImage::Format_RGB32);
+    poster.fill(Qt::blue);
+    ASSERT_TRUE(poster.save(QString::fromStdString((home.Path() / "poster.png").string())));
+    const QString url = QUrl::fromLocalFile(QString::fromStdString((home.Path() / "poster.png").string())).toString();
+    test::QmlHarness qml;
+    // The spinning square keeps the window drawing, as a scroll does.
+    auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(QStringLiteral(
+        "Rectangle { width: 10; height: 10; RotationAnimation on rotation { from: 0; to: 360; duration: 1000;"
+        " loops: Animation.Infinite } }\n"
+        "ImageEx { objectName: 'shown'; x: 20; width: 40; height: 60; source: '%1' }\n"
+        "Flickable { objectName: 'view'; y: 100; width: 200; height: 100; clip: true; contentHeight: 2000\n"
+        "  ImageEx { objectName: 'below'; y: 1000; width: 40; height: 60; source: '%1' } }")
+                                                                         .arg(url))));
+    ASSERT_NE(window, nullptr);
+    auto* shown = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "shown"));
+    auto* below = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "below"));
+    auto* view = qobject_cast<QQuickItem*>(test::QmlHarness::Find(window, "view"));
+    ASSERT_TRUE(shown && below && view);
+    ASSERT_TRUE(test::WaitUntil([&] { return shown->property("status").toInt() == 1; }));
+    // Frames go on after the picture in view came (the one below loads once it has).
+    int frames = 0;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] { ++frames; }, Qt::QueuedConnection);
+    ASSERT_TRUE(test::WaitUntil([&] { return frames >= 30; }));
+    EXPECT_EQ(below->property("status").toInt(), 2) << "loading until it comes into view";
+    EXPECT_FALSE(below->property("hasImage").toBool());
+
+    // Scrolled into view: shown by the next frame.
+    bool readyAtSwap = false;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                     [&] { readyAtSwap = below->property("status").toInt() == 1; },
+                     static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    view->setProperty("contentY", 950);
+    ASSERT_TRUE(test::WaitUntil([&] { return below->property("status").toInt() == 1; }));
+    EXPECT_TRUE(readyAtSwap) << "shown in the frame that brought it into view";
+    EXPECT_TRUE(below->property("hasImage").toBool());
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
 // A card's strip picture shows its middle at the card's size; a picture too large for the card shows
 // the card's fallback picture, as one that fails to load does.
 TEST(QmlBehaviourTest, ImageExShowsAStripsMiddleAndTheFallbackForAPictureTooLarge) {
