@@ -221,11 +221,11 @@ function(rz_test name)
 endfunction()
 
 # rz_opengl_road(PROGRAM [FILTER gtest-filter] [SCREEN WxH] [SHARDS n] [TIMEOUT s] [COST s])
-# Window tests draw on the road their platform takes: offscreen or on Xvfb, which has no direct
-# rendering, Qt Quick's software renderer. This runs PROGRAM's window tests (FILTER) again on the road
-# of a desktop with a graphics driver, OpenGL (Mesa's, forced by QSG_RHI_BACKEND), on a private Xvfb
-# of SCREEN (package xvfb), as the CTest test PROGRAM_opengl, or PROGRAM_opengl_0... with SHARDS. COST
-# as rz_test's.
+# Window tests offscreen draw with Qt Quick's software renderer (that platform has no OpenGL), the
+# program's road where the X server has no direct rendering. This runs PROGRAM's window tests (FILTER)
+# again on the road of a desktop with a graphics driver, OpenGL (Mesa's, forced by QSG_RHI_BACKEND),
+# on a private Xvfb of SCREEN (package xvfb), as the CTest test PROGRAM_opengl, or PROGRAM_opengl_0...
+# with SHARDS. COST as rz_test's.
 function(rz_opengl_road program)
   cmake_parse_arguments(ARG "" "FILTER;SCREEN;SHARDS;TIMEOUT;COST" "" ${ARGN})
   if(NOT ARG_SCREEN)
