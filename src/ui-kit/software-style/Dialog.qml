@@ -1,10 +1,14 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material as M
+import RarezoRurozo.Style as K
 import "SoftwareLook.js" as SoftwareLook
 
-// The Material Dialog as the software renderer draws it (SoftwareLook.js).
-M.Dialog {
+// The kit's Dialog (RarezoRurozo.Style) as the software renderer draws it (SoftwareLook.js), its
+// standard buttons this style's.
+K.Dialog {
     id: control
+    footer: DialogButtonBox {
+        visible: count > 0
+    }
     Component.onCompleted: SoftwareLook.adapt([background], null)
 }

@@ -196,8 +196,8 @@ TEST(KitStyleFontTest, ControlsOutsideAWindowTakeMaterialsFonts) {
 }
 
 // The style's buttons draw their captions as they are written (Material's upper case them) with no
-// font around to say so: outside any window, in a tab bar, as a dialog's standard button, and with a
-// size of their own.
+// font around to say so: outside any window, in a tab bar, as a box's and a dialog's standard button,
+// and with a size of their own.
 TEST(KitStyleFontTest, ButtonCaptionsAreAsWrittenWithoutAFontAround) {
     QQmlEngine engine;
     rz::kit::InitializeKit(engine);
@@ -210,6 +210,7 @@ TEST(KitStyleFontTest, ButtonCaptionsAreAsWrittenWithoutAFontAround) {
         "  property ToolButton tool: ToolButton { text: 'Refresh' }\n"
         "  property TabBar bar: TabBar { TabButton { objectName: 'tab'; text: 'Movies' } }\n"
         "  property DialogButtonBox box: DialogButtonBox { standardButtons: DialogButtonBox.Close }\n"
+        "  property Dialog dialog: Dialog { standardButtons: Dialog.Save }\n"
         "  property Button ownFont: Button { text: 'Small'; font.pixelSize: 12 }\n"
         "}",
         QUrl("qrc:/CaptionScene.qml"));
@@ -223,6 +224,10 @@ TEST(KitStyleFontTest, ButtonCaptionsAreAsWrittenWithoutAFontAround) {
     for (auto* child : scene->property("box").value<QObject*>()->findChildren<QObject*>())
         if (child->inherits("QQuickAbstractButton")) close = child;
     buttons.emplace_back("standard", close);
+    QObject* save = nullptr;
+    for (auto* child : scene->property("dialog").value<QObject*>()->property("footer").value<QObject*>()->findChildren<QObject*>())
+        if (child->inherits("QQuickAbstractButton")) save = child;
+    buttons.emplace_back("a dialog's standard", save);
     for (const auto& [name, button] : buttons) {
         SCOPED_TRACE(name);
         ASSERT_NE(button, nullptr);
