@@ -19,10 +19,12 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "support/PictureBombs.h"
+#include "support/PrivateHome.h"
 #include "support/TempHome.h"
 #include "ui-kit/ImageCache.h"
 
@@ -44,6 +46,13 @@ const std::vector<Bomb>& Bombs() {
         {"jpeg-5790x5790", [] { return rz::test::FlatJpegBytes({5790, 5790}); }, true},
         {"jpeg-progressive-5790x5790", [] { return rz::test::FlatJpegBytes({5790, 5790}, true); }, true},
         {"png-header-30000x30000", [] { return rz::test::PngHeaderBytes({30000, 30000}); }, true},
+        {"png-header-20000x20000", [] { return rz::test::PngHeaderBytes({20000, 20000}); }, true},
+        {"jpeg-header-60000x60000", [] { return rz::test::JpegHeaderBytes({60000, 60000}); }, false},
+        {"jpeg-progressive-header-60000x60000", [] { return rz::test::JpegHeaderBytes({60000, 60000}, true); }, false},
+        {"png-16bit-4000x4000", [] { return rz::test::Art16Bytes({4000, 4000}); }, true},
+        {"png-16bit-6000x6000", [] { return rz::test::Art16Bytes({6000, 6000}); }, true},
+        {"gif-screen-2000x2000", [] { return rz::test::GifBytes({2000, 2000}); }, true},
+        {"gif-screen-30000x30000", [] { return rz::test::GifBytes({30000, 30000}); }, true},
         {"svg-200000-circles", [] { return rz::test::SvgBombBytes(200000); }, false},
         {"art-png-3000x3000", [] { return rz::test::ArtBytes({3000, 3000}, "png"); }, true},
         {"art-png-6000x6000", [] { return rz::test::ArtBytes({6000, 6000}, "png"); }, true},
@@ -73,7 +82,8 @@ int RunOne(const Bomb& bomb) {
     const auto one = Measure([&] { image = kit::DecodeImage(bytes, card, 0, &failure); });
     const char* result = failure == kit::DecodeFailure::None       ? "shown"
                          : failure == kit::DecodeFailure::TooLarge ? "too large"
-                                                                   : "not a picture";
+                         : failure == kit::DecodeFailure::NotRaster ? "vector"
+                                                                    : "not a picture";
     image = {};
     // Forty cards of one page, each its own file.
     QTemporaryDir dir;
@@ -105,7 +115,7 @@ int RunOne(const Bomb& bomb) {
             (void)decoded;
         });
     }
-    std::printf("%-28s %8.1f KB  %-13s counted %7.1f MiB  one %7.1f MiB %6.2f s  40 at once %7.1f MiB %6.2f s (%2d shown)",
+    std::printf("%-36s %8.1f KB  %-13s counted %7.1f MiB  one %7.1f MiB %6.2f s  40 at once %7.1f MiB %6.2f s (%2d shown)",
                 bomb.name, bytes.size() / 1024.0, result, MiB(std::max<qint64>(cost, 0)), MiB(one.first), one.second,
                 MiB(many.first), many.second, shown);
     if (whole.first >= 0)
@@ -119,6 +129,9 @@ int RunOne(const Bomb& bomb) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Whatever a decode leaves goes to a home of the run's own (the children keep it).
+    std::optional<rz::test::PrivateHome> home;
+    if (!rz::test::PrivateHome::Inherited()) home.emplace();
     QCoreApplication app(argc, argv);
     if (argc > 1) {
         for (const auto& bomb : Bombs())

@@ -13,8 +13,8 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <functional>
 #include <fstream>
 #include <mutex>
@@ -89,9 +89,19 @@ std::string ReadWholeFile(const fs::path& path) {
     return bytes;
 }
 
-std::string TooLargeMessage(const std::string& source, QSize size) {
-    return "The image " + source + " is too large to show at " + std::to_string(size.width()) + "x" +
-           std::to_string(size.height()) + " pixels.";
+// Why the decoder refused the picture, for a message; empty when it did not refuse it.
+std::string RefusalMessage(const std::string& source, DecodeFailure failure, QSize size) {
+    switch (failure) {
+    case DecodeFailure::TooLarge:
+        return "The image " + source + " is too large to show.";
+    case DecodeFailure::TooLargeForSize:
+        return "The image " + source + " is too large to show at " + std::to_string(size.width()) + "x" +
+               std::to_string(size.height()) + " pixels.";
+    case DecodeFailure::NotRaster:
+        return "The image " + source + " is a vector picture, which is not shown.";
+    default:
+        return {};
+    }
 }
 
 std::shared_ptr<core::HttpClient> SharedImageClient() {
@@ -451,10 +461,14 @@ qint64 BytesPerPixel(QImage::Format format) {
     return std::max<qint64>(1, QImage::toPixelFormat(format).bitsPerPixel() / 8);
 }
 
-// Formats QImage scales smoothly without a converted copy first.
-bool ScalesInPlace(QImage::Format format) {
-    return format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
-           format == QImage::Format_RGBX64 || format == QImage::Format_RGBA64_Premultiplied;
+// What a decoded pixel holds, whatever size the picture is shown at: the reader's picture in its own
+// format, and where that is not of 32 or 64 bits the 32-bit copy QImage scales or converts it in (a
+// GIF frame is drawn on a picture of the whole screen beside the frame itself). An upper bound, not a
+// model of each reader: a JPEG that libjpeg reads at 1/2, 1/4 or 1/8 holds less.
+qint64 DepthOf(const QByteArray& format, QImage::Format decoded) {
+    if (format == "gif") return 8;
+    const qint64 own = BytesPerPixel(decoded);
+    return own == 4 || own == 8 ? own : own + 4;
 }
 
 // How a decode goes: what the reader is asked and what it holds.
@@ -484,8 +498,12 @@ DecodePlan PlanDecode(QImageReader& reader, const QByteArray& data, QSize size, 
     DecodePlan plan;
     // The format first: the size of a vector picture is known only once it is parsed whole.
     const QByteArray format = reader.format();
-    if (!IsRasterFormat(format)) {
+    if (format.isEmpty()) {
         plan.Failure = DecodeFailure::NotAPicture;
+        return plan;
+    }
+    if (!IsRasterFormat(format)) {
+        plan.Failure = DecodeFailure::NotRaster;
         return plan;
     }
     const QSize stored = reader.size();
@@ -493,13 +511,30 @@ DecodePlan PlanDecode(QImageReader& reader, const QByteArray& data, QSize size, 
         plan.Failure = DecodeFailure::NotAPicture;
         return plan;
     }
-    const bool sized = size.isValid() && !size.isEmpty();
-    if (sized && qint64(size.width()) * size.height() > MaxCardPixels) {
+    // What the picture holds decoded, at any size it is shown at: its declared pixels at the depth the
+    // decode holds them (twice for one stored turned, which is turned into a copy), and for a JPEG the
+    // coefficients libjpeg keeps of a progressive picture.
+    // A GIF's frames are drawn on a picture of its whole screen, which its reader does not tell.
+    const QSize screen = format == "gif" && data.size() >= 10
+                             ? QSize(uchar(data[6]) | uchar(data[7]) << 8, uchar(data[8]) | uchar(data[9]) << 8)
+                             : QSize();
+    const qint64 whole = std::max(qint64(stored.width()) * stored.height(), qint64(screen.width()) * screen.height());
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const QImage::Format decoded = reader.imageFormat();
+    const bool jpeg = format == "jpeg" || format == "jpg";
+    const qint64 own = whole * (format == "gif" ? 8 : BytesPerPixel(decoded));
+    const qint64 held = whole * DepthOf(format, decoded) + (turned ? own : 0) +
+                        (jpeg ? JpegCoefficientBytes(data, stored) : 0) + qint64(stored.height()) * 8;
+    // Qt's reader refuses a picture over its allocation limit whatever is asked.
+    if (held > MaxDecodeBytes || own > qint64(QImageReader::allocationLimit()) << 20) {
         plan.Failure = DecodeFailure::TooLarge;
         return plan;
     }
-    const qint64 whole = qint64(stored.width()) * stored.height();
-    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const bool sized = size.isValid() && !size.isEmpty();
+    if (sized && qint64(size.width()) * size.height() > MaxCardPixels) {
+        plan.Failure = DecodeFailure::TooLargeForSize;
+        return plan;
+    }
     const QSize upright = turned ? stored.transposed() : stored;
     QSize result = upright;
     QRect clip(QPoint(0, 0), upright);
@@ -512,8 +547,14 @@ DecodePlan PlanDecode(QImageReader& reader, const QByteArray& data, QSize size, 
         }
     }
     plan.Result = result;
-    const qint64 resultBytes = qint64(result.width()) * result.height() * 4;
-    if (format == "jpeg" || format == "jpg") {
+    // The result, and its copy in the format the renderers draw (or with its corners cut).
+    plan.Bytes = held + 2 * qint64(result.width()) * result.height() * 4;
+    if (plan.Bytes > MaxDecodeBytes) {
+        plan.Failure = DecodeFailure::TooLargeForSize;
+        return plan;
+    }
+    plan.Clip = clip;
+    if (jpeg) {
         // Qt's reader clips and scales the stored picture, before it turns it upright; libjpeg
         // decodes at 1/2, 1/4 or 1/8 only when the clip lies on that many pixels, else whole.
         plan.Jpeg = true;
@@ -530,36 +571,7 @@ DecodePlan PlanDecode(QImageReader& reader, const QByteArray& data, QSize size, 
         }
         plan.Clip = part;
         plan.ReaderSize = target;
-        // Without a clip the reader picks its own scale, at least the target's: count a whole
-        // eighth or the denominator's, whichever it may hold.
-        const qint64 decoded = part.size() == stored
-                                   ? std::max<qint64>(qint64(target.width()) * target.height() * 4,
-                                                      (stored.width() / denominator + 1) * qint64(stored.height() / denominator + 1))
-                                   : (part.width() / denominator + 1) * qint64(part.height() / denominator + 1);
-        const qint64 row = (stored.width() / denominator + 1) * 4;
-        plan.Bytes = decoded * 4 + row + JpegCoefficientBytes(data, stored) + 2 * resultBytes;
-        if (turned) plan.Bytes += resultBytes;
-    } else {
-        // Decoded whole and upright in the reader's format, then the part shown is scaled (from a
-        // converted copy where QImage cannot scale the format itself).
-        plan.Clip = clip;
-        const QImage::Format decoded = reader.imageFormat();
-        const qint64 held = whole * (format == "gif" ? 8 : BytesPerPixel(decoded));
-        // Qt's reader refuses a picture over its allocation limit whatever is asked.
-        if (held > qint64(QImageReader::allocationLimit()) << 20 || held > MaxDecodeBytes) {
-            plan.Failure = DecodeFailure::TooLarge;
-            return plan;
-        }
-        // Rows are read through a pointer to each; a turned picture is turned into a copy.
-        qint64 bytes = held + qint64(stored.height()) * 8 + (turned ? held : 0);
-        const bool scales = clip.size() != result || clip.size() != upright;
-        const bool sixteenBit = decoded == QImage::Format_Grayscale16 || BytesPerPixel(decoded) == 8;
-        const bool sameDepth = BytesPerPixel(decoded) == 4 || BytesPerPixel(decoded) == 8;
-        if (scales && !ScalesInPlace(decoded) && !sameDepth)
-            bytes += qint64(clip.width()) * clip.height() * (sixteenBit ? 8 : 4);
-        plan.Bytes = bytes + 2 * resultBytes;
     }
-    if (plan.Bytes > MaxDecodeBytes) plan.Failure = DecodeFailure::TooLarge;
     return plan;
 }
 
@@ -596,7 +608,8 @@ qint64 DecodeCost(const std::string& bytes, QSize size, ImagePlacement placement
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const auto plan = PlanDecode(reader, data, size, placement);
-    return plan.Failure == DecodeFailure::NotAPicture ? -1 : plan.Bytes;
+    if (plan.Failure == DecodeFailure::NotAPicture || plan.Failure == DecodeFailure::NotRaster) return -1;
+    return plan.Failure == DecodeFailure::None ? plan.Bytes : 0;
 }
 
 QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius, DecodeFailure* failure,
@@ -698,8 +711,8 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
         };
         auto picture = co_await background(readLocal);
         co_await DecodeInTurn(picture, decodeSize, cornerRadius, placement);
-        if (picture.Failure == DecodeFailure::TooLarge)
-            throw ImageFetchException(TooLargeMessage(path.string(), decodeSize));
+        if (auto why = RefusalMessage(path.string(), picture.Failure, decodeSize); !why.empty())
+            throw ImageFetchException(why);
         if (picture.Image.isNull()) throw ImageFetchException("Cannot decode the image " + path.string() + ".");
         co_return picture.Image;
     }
@@ -724,8 +737,8 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
         if (picture) {
             co_await DecodeInTurn(*picture, decodeSize, cornerRadius, placement);
             // The picture is whole, only too large for this size: fetching it again would not help.
-            if (picture->Failure == DecodeFailure::TooLarge)
-                throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
+            if (auto why = RefusalMessage(Redacted(url), picture->Failure, decodeSize); !why.empty())
+                throw ImageFetchException(why);
             if (!picture->Image.isNull()) co_return picture->Image;
             // An unreadable or undecodable cache file is dropped and fetched again.
             auto drop = [self, url] {
@@ -794,7 +807,8 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
     };
     auto picture = co_await background(download);
     co_await DecodeInTurn(picture, decodeSize, cornerRadius, placement, store);
-    if (picture.Failure == DecodeFailure::TooLarge) throw ImageFetchException(TooLargeMessage(Redacted(url), decodeSize));
+    if (auto why = RefusalMessage(Redacted(url), picture.Failure, decodeSize); !why.empty())
+        throw ImageFetchException(why);
     if (picture.Image.isNull()) throw ImageFetchException("The image from " + Redacted(url) + " cannot be decoded.");
     co_return picture.Image;
 }

@@ -107,28 +107,35 @@ inline constexpr std::size_t MaxPictureBytes = std::size_t{16} << 20;
 inline constexpr std::uint64_t MaxCacheDiskBytes = std::uint64_t{1} << 30;
 
 // Why DecodeImage gave a null image.
-enum class DecodeFailure { None, NotAPicture, TooLarge };
+enum class DecodeFailure {
+    None,
+    NotAPicture,      // bytes no reader reads
+    NotRaster,        // a picture of a vector format (SVG), never decoded: it costs what drawing it does
+    TooLarge,         // the picture holds more than MaxDecodeBytes decoded, at any size it is shown at
+    TooLargeForSize,  // the size asked makes the decode hold more (a smaller one may fit), or is over MaxCardPixels
+};
 
-// The memory one decode may hold (what the reader decodes into, the copies made to scale it and the
-// result): a 6000x6000 picture of 8-bit channels, of any kind, fits (Qt's reader refuses more than
-// 256 MiB of decoded picture, which stops 16-bit ones at about 5800x5800). All decodes of ImageCache
-// together hold at most DecodeBudgetBytes (ImageCache::DecodeBudget), so the number at once follows
-// their sizes.
+// The memory one decode may hold: the picture's declared pixels at the depth the decode holds them
+// (four bytes a pixel for 8-bit channels; a format of fewer bits a pixel also holds the 32-bit copy it
+// is scaled in; 16-bit channels eight), a progressive JPEG's coefficients, and the result twice. It
+// is counted from the header alone, before anything is allocated, and is what the decode holds at
+// most whatever the reader does (libjpeg reading at 1/8 holds far less). A 6000x6000 picture of 8-bit
+// channels fits. All decodes of ImageCache together hold at most DecodeBudgetBytes
+// (ImageCache::DecodeBudget), so the number at once follows their sizes.
 inline constexpr qint64 MaxDecodeBytes = qint64{256} << 20;
 inline constexpr qint64 DecodeBudgetBytes = MaxDecodeBytes;
 // The largest size a picture is decoded at.
 inline constexpr qint64 MaxCardPixels = qint64{8192} * 8192;
 
-// What DecodeImage of these bytes at this size holds at its peak, in bytes (0 when it refuses them
-// for their size, -1 when they are not a picture of a raster format) (vector pictures such as SVG are not decoded: they cost what their
-// drawing does, with no bound the file's size gives).
+// What DecodeImage of these bytes at this size holds at most, in bytes (0 when it refuses them for
+// their size, -1 when they are not a picture of a raster format).
 qint64 DecodeCost(const std::string& bytes, QSize size, ImagePlacement placement = {});
 
 // Decodes image bytes of a raster format; a null image when they are not such a picture. When `size`
 // is valid the picture is scaled to cover it and cut where the placement says (or scaled whole to fit
 // inside it): only that part is decoded, a JPEG at 1/2, 1/4 or 1/8 of its size where that still
 // covers the size. Without a size the whole picture is decoded. A decode that would hold more than
-// MaxDecodeBytes, or a size over MaxCardPixels, is refused (TooLarge). A `cornerRadius` (pixels)
+// MaxDecodeBytes, or a size over MaxCardPixels, is refused (TooLarge, TooLargeForSize). A `cornerRadius` (pixels)
 // over 0 rounds the corners: outside them the picture is transparent (premultiplied ARGB), so it is
 // drawn rounded without a mask or a layer. A picture comes out as 32-bit RGB when opaque, premultiplied
 // ARGB otherwise: formats the renderers draw as they are.

@@ -92,6 +92,45 @@ inline std::string PngHeaderBytes(QSize size) {
            Chunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) + Chunk("IEND", "");
 }
 
+// A JPEG whose frame header says `size`, with the few bytes of entropy data of a 16x16 picture after
+// it: libjpeg decodes the rest as grey. Baseline or progressive.
+inline std::string JpegHeaderBytes(QSize size, bool progressive = false) {
+    QImage image(QSize(16, 16), QImage::Format_RGB32);
+    image.fill(QColor(90, 90, 90));
+    std::string bytes = picturebombs::Encode(image, "jpeg", progressive, 50);
+    // The frame header (SOF0 or SOF2): length, precision, then height and width.
+    for (std::size_t i = 2; i + 9 < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) == 0xFF &&
+            (static_cast<unsigned char>(bytes[i + 1]) == 0xC0 || static_cast<unsigned char>(bytes[i + 1]) == 0xC2)) {
+            bytes[i + 5] = char(size.height() >> 8), bytes[i + 6] = char(size.height());
+            bytes[i + 7] = char(size.width() >> 8), bytes[i + 8] = char(size.width());
+            break;
+        }
+    return bytes;
+}
+
+// A PNG of 16-bit channels (Qt reads it as 64-bit pixels), with a few bands of colour.
+inline std::string Art16Bytes(QSize size) {
+    QImage image(size, QImage::Format_RGBX64);
+    image.fill(QColor(40, 90, 160));
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, size.width(), size.height() / 3), QColor(200, 60, 40));
+    painter.end();
+    return picturebombs::Encode(image, "png");
+}
+
+// A GIF whose screen is `screen` with one pixel drawn at its corner: what the reader allocates is the
+// screen's size.
+inline std::string GifBytes(QSize screen) {
+    const auto le = [](int v) { return std::string{char(v & 0xFF), char((v >> 8) & 0xFF)}; };
+    std::string gif = "GIF89a" + le(screen.width()) + le(screen.height());
+    gif += std::string("\x80\x00\x00", 3);                 // a global table of two colours
+    gif += std::string("\x20\x60\xA0\xFF\xFF\xFF", 6);
+    gif += std::string("\x2C", 1) + le(0) + le(0) + le(1) + le(1) + std::string("\x00", 1);
+    gif += std::string("\x02\x02\x44\x01\x00\x3B", 6);     // clear, index 0, end; the trailer
+    return gif;
+}
+
 // A PNG of `png`'s picture with `padding` bytes of a private chunk after its header: an ordinary
 // picture that is huge as a file (readers skip such chunks).
 inline std::string PaddedPngBytes(const std::string& png, std::size_t padding) {

@@ -121,8 +121,15 @@ TEST(ImageDecodeTest, WhatADecodeHoldsIsBoundedAndOrdinaryArtShows) {
         {"3000x3000 JPEG", test::ArtBytes({3000, 3000}, "jpeg"), DecodeFailure::None, 16},
         {"6000x6000 PNG", test::ArtBytes({6000, 6000}, "png"), DecodeFailure::None, 150},
         {"6000x6000 progressive JPEG", test::ArtBytes({6000, 6000}, "jpeg", true), DecodeFailure::None, 120},
+        {"4000x4000 PNG of 16-bit channels", test::Art16Bytes({4000, 4000}), DecodeFailure::None, 140},
+        {"a GIF screen of 2000x2000", test::GifBytes({2000, 2000}), DecodeFailure::None, 40},
         {"a header of 20000x20000", test::PngHeaderBytes({20000, 20000}), DecodeFailure::TooLarge, 4},
-        {"an SVG of 200,000 circles", test::SvgBombBytes(200000), DecodeFailure::NotAPicture, 4},
+        {"a JPEG header of 60000x60000", test::JpegHeaderBytes({60000, 60000}), DecodeFailure::TooLarge, 4},
+        {"a progressive JPEG header of 60000x60000", test::JpegHeaderBytes({60000, 60000}, true),
+         DecodeFailure::TooLarge, 4},
+        {"6000x6000 PNG of 16-bit channels", test::Art16Bytes({6000, 6000}), DecodeFailure::TooLarge, 4},
+        {"a GIF screen of 30000x30000", test::GifBytes({30000, 30000}), DecodeFailure::TooLarge, 4},
+        {"an SVG of 200,000 circles", test::SvgBombBytes(200000), DecodeFailure::NotRaster, 4},
         {"not a picture", "not a picture", DecodeFailure::NotAPicture, 4},
     };
     for (const auto& c : cases) {
@@ -152,7 +159,13 @@ TEST(ImageDecodeTest, WhatADecodeHoldsIsBoundedAndOrdinaryArtShows) {
     EXPECT_EQ(failure, DecodeFailure::TooLarge);
     // Nor at a size no screen shows.
     EXPECT_TRUE(DecodeImage(test::ArtBytes({300, 200}, "png"), {100000, 100000}, 0, &failure).isNull());
-    EXPECT_EQ(failure, DecodeFailure::TooLarge);
+    EXPECT_EQ(failure, DecodeFailure::TooLargeForSize);
+    // A picture that fits at a card's size but not at a large one is refused for that size only.
+    const auto large = test::PngHeaderBytes({7500, 7500});
+    EXPECT_GT(DecodeCost(large, {200, 300}), 0);
+    EXPECT_EQ(DecodeCost(large, {3840, 2160}), 0);
+    EXPECT_TRUE(DecodeImage(large, {3840, 2160}, 0, &failure).isNull());
+    EXPECT_EQ(failure, DecodeFailure::TooLargeForSize);
 }
 
 // A picture fitted into a size keeps its aspect ratio; one cut to cover it keeps the side its
