@@ -15,9 +15,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <functional>
 #include <fstream>
 #include <mutex>
+#include <unordered_map>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -103,6 +105,38 @@ std::string RefusalMessage(const std::string& source, DecodeFailure failure, QSi
         return {};
     }
 }
+
+// Addresses whose pictures the decoder refused at every size (too large, or a vector picture), by
+// cache key, for the rest of the session: shown again, such a picture is not downloaded again. At
+// most kMost are kept; past that the earliest are forgotten.
+class RefusedPictures {
+public:
+    static RefusedPictures& Shared() {
+        static RefusedPictures refused;
+        return refused;
+    }
+    std::optional<DecodeFailure> Find(const std::string& key) {
+        std::lock_guard lock(_mutex);
+        const auto it = _why.find(key);
+        if (it == _why.end()) return std::nullopt;
+        return it->second;
+    }
+    void Add(const std::string& key, DecodeFailure why) {
+        std::lock_guard lock(_mutex);
+        if (!_why.emplace(key, why).second) return;
+        _order.push_back(key);
+        if (_order.size() > kMost) {
+            _why.erase(_order.front());
+            _order.pop_front();
+        }
+    }
+
+private:
+    static constexpr std::size_t kMost = 4096;
+    std::mutex _mutex;
+    std::unordered_map<std::string, DecodeFailure> _why;
+    std::deque<std::string> _order;
+};
 
 std::shared_ptr<core::HttpClient> SharedImageClient() {
     static auto client = [] {
@@ -717,6 +751,10 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
         co_return picture.Image;
     }
 
+    const std::string key = NormalizeKey(url);
+    if (auto refused = RefusedPictures::Shared().Find(key))
+        throw ImageFetchException(RefusalMessage(Redacted(url), *refused, decodeSize));
+
     // Whether the picture is cached is a look at one name in a local folder: asked here, so that a
     // picture not cached goes to its download without waiting for a turn of the cached ones.
     if (enableDiskCache && GetCacheFilePath(url)) {
@@ -807,6 +845,8 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
     };
     auto picture = co_await background(download);
     co_await DecodeInTurn(picture, decodeSize, cornerRadius, placement, store);
+    if (picture.Failure == DecodeFailure::TooLarge || picture.Failure == DecodeFailure::NotRaster)
+        RefusedPictures::Shared().Add(key, picture.Failure);
     if (auto why = RefusalMessage(Redacted(url), picture.Failure, decodeSize); !why.empty())
         throw ImageFetchException(why);
     if (picture.Image.isNull()) throw ImageFetchException("The image from " + Redacted(url) + " cannot be decoded.");

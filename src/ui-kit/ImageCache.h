@@ -88,7 +88,9 @@ public:
     // the background pool and, when `decodeSize` is valid, scaled to cover it and cut (or to fit inside
     // it) as `placement` says, its corners then rounded by `cornerRadius` pixels (DecodeImage). Throws ImageFetchException, also for a
     // picture too large for the size. With the disk cache a cached file is used; one that does not
-    // decode is deleted and the picture downloaded again. Only bytes that decode are cached.
+    // decode is deleted and the picture downloaded again. Only bytes that decode are cached. A
+    // downloaded picture the decoder refuses at every size (TooLarge, NotRaster) is remembered by its
+    // cache key for the session: asked again, at any size, it fails at once without a download.
     QCoro::Task<QImage> FetchAsync(std::string url, core::HttpHeaders headers = {}, QSize decodeSize = {},
                                    bool enableDiskCache = true, qreal cornerRadius = 0, ImagePlacement placement = {});
 

@@ -592,6 +592,58 @@ TEST(ImageCacheTest, ACachedPictureTooLargeFailsWithoutAFetch) {
     EXPECT_EQ(server.Requests(), 0);
 }
 
+// A downloaded picture the decoder refuses at every size (too large decoded, or a vector picture) is
+// remembered by its address for the session: shown again, at any size or under an equivalent address,
+// it fails without a request. One refused only for the size asked is fetched again for a smaller
+// size, and bytes that did not decode are asked for again (a server's passing fault).
+TEST(ImageCacheTest, APictureRefusedAtEverySizeIsNotDownloadedAgain) {
+    test::TempHome home;
+    ImageServer server;
+    ImageCache cache("cfg");
+    server.Serve("huge.png", test::PngHeaderBytes({20000, 20000}));
+    server.Serve("circles.svg", test::SvgBombBytes(100));
+    server.Serve("art.png", PngBytes());
+    const auto fails = [&](const std::string& url, QSize size) {
+        try {
+            test::RunTask(cache.FetchAsync(url, {}, size));
+        } catch (const ImageFetchException& ex) {
+            return std::string(ex.what());
+        }
+        return std::string("shown");
+    };
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, QSize>> asks;
+        const char* message;
+        int requests;
+    } cases[] = {
+        {"too large",
+         {{"/files/huge.png?a=1&b=2", {200, 300}}, {"/files/huge.png?b=2&a=1", {100, 100}}, {"/files/huge.png?a=1&b=2", {}}},
+         "too large",
+         1},
+        {"a vector picture", {{"/files/circles.svg", {200, 300}}, {"/files/circles.svg", {40, 40}}}, "vector", 1},
+        {"too large for the size asked", {{"/files/art.png", {9000, 9000}}, {"/files/art.png", {20, 10}}}, "", 2},
+        {"undecodable", {{"/corrupt.png", {200, 300}}, {"/corrupt.png", {200, 300}}}, "cannot be decoded", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = server.Requests();
+        for (std::size_t i = 0; i < c.asks.size(); ++i) {
+            const auto message = fails(server.Url(c.asks[i].first), c.asks[i].second);
+            const bool last = i + 1 == c.asks.size();
+            if (*c.message || !last) {
+                EXPECT_NE(message, "shown") << i;
+            } else {
+                EXPECT_EQ(message, "shown");
+            }
+            if (*c.message) {
+                EXPECT_NE(message.find(c.message), std::string::npos) << message;
+            }
+        }
+        EXPECT_EQ(server.Requests() - before, c.requests);
+    }
+}
+
 // Every decode waits until what it holds fits beside the decodes running: with the budget held, a
 // cached, a local and a downloaded picture wait, and show once it is given back.
 TEST(ImageCacheTest, DecodesWaitForTheirShareOfTheBudget) {
