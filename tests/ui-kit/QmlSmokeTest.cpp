@@ -46,6 +46,13 @@ const std::vector<Case> Components = {
     {"CardControl", "CardControl { width: 200; height: 100; contentItem: Label { text: 'Card' } }"},
     {"CardGridView", "CardGridView { width: 300; height: 200; cellWidth: 100; cellHeight: 100; model: 4; "
                      "delegate: CardControl { width: 90; height: 90 } }"},
+    {"CardRowView", "CardRowView { width: 300; height: 100; cellTop: 4; model: 6; "
+                    "delegate: CardControl { width: 90; height: 90; y: 4 } }"},
+    {"PageFlickable", "PageFlickable { width: 300; height: 200; contentHeight: 900; Column { ThemeButton { text: 'Top' } } }"},
+    {"RetryButton", "Row { RetryButton { text: 'Try again' } RetryButton { text: 'Try again'; running: true; asked: true } }"},
+    {"CardViewFocus", "ListView { id: view; width: 200; height: 100; model: 3; delegate: CardControl { width: 60; height: 60 } "
+                      "readonly property CardViewFocus keys: CardViewFocus { view: view } }"},
+    {"FocusRing", "Rectangle { width: 120; height: 80; FocusRing { inset: 4 } }"},
     {"ContextMenuArea", "CardControl { width: 200; height: 100; ContextMenuArea { onRequested: (x, y) => console.log(x, y) } }"},
     {"AppToggleCard", "AppToggleCard { width: 200; height: 60; checked: true }"},
     {"SettingsCard", "Column { width: 500; SettingsCard { width: parent.width; header: 'Theme'; description: 'Light or dark'; headerIcon: 'Refresh'; Switch {} } SettingsCard { width: 260; header: 'Narrow'; isClickEnabled: true; ComboBox { model: ['a', 'b'] } } }"},

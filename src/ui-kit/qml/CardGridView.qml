@@ -1,12 +1,14 @@
 import QtQuick
 import RarezoRurozo.Kit
 
-// A grid of cards for the keyboard, one stop of Tab: the arrows move between the cards, Home and End
-// go to the first and the last card, Page Down and Page Up scroll it (then keyScrolled()), and Enter
-// opens the current card (as a click does). A ring marks the current card while the grid has the
-// focus and the keyboard was used last (KeyboardInput). A card that takes the focus itself (a click,
-// Backtab from below) hands it to the grid, by the keyboard becoming the current one, so that one
-// card is marked and Enter opens that one. While it moves, its cards start no hover animation (`Theme.isScrollIdle`).
+// A grid of cards for the keyboard, one stop of Tab (CardViewFocus): the arrows move between the
+// cards, Home and End go to the first and the last card, Page Down and Page Up scroll it (then
+// keyScrolled()), and Enter opens the current card (as a click does). A ring marks the current card
+// while the grid has the focus and the keyboard was used last (KeyboardInput). A list that loads page
+// by page says moreToLoad while it can go on: End then follows it to its real last card, each page
+// asked for by keyScrolled() once the one before came (loadingMore false); another key, a hand on the
+// grid or the list stopping (a failure, its end) ends the chase. While it moves, its cards start no
+// hover animation (`Theme.isScrollIdle`).
 GridView {
     id: grid
 
@@ -32,49 +34,29 @@ GridView {
         if (count > 0) currentIndex = key === Qt.Key_Home ? 0 : count - 1
         scrollByKey(key)
     }
-    // The card inside a cell (its first CardControl).
-    function cardIn(item) {
-        const card = item as CardControl
-        if (card) return card
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = cardIn(item.children[i])
-            if (found) return found
-        }
-        return null
+
+    property bool moreToLoad: false
+    property bool loadingMore: false
+    // End was pressed while the list went on.
+    property bool chasingEnd: false
+    // A page came (or the list stopped): the mark on the new last card, and the next page asked for
+    // while the list goes on; a list that stopped is not asked again.
+    function followEnd() {
+        if (!chasingEnd || loadingMore) return
+        chasingEnd = moreToLoad
+        if (count > 0) currentIndex = count - 1
+        contentY = Math.max(originY, originY + contentHeight - height)
+        if (chasingEnd) keyScrolled()
     }
-    function holds(item) {
-        for (let p = item; p; p = p.parent)
-            if (p === grid) return true
-        return false
-    }
-    // Tab and Backtab go past the cards to what follows or precedes the grid.
-    function leave(forward) {
-        let next = nextItemInFocusChain(forward)
-        while (next && next !== grid && holds(next)) next = next.nextItemInFocusChain(forward)
-        if (next && next !== grid) next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
-    }
-    // A card (or a button of one) that took the focus gives it back to the current cell, the grid's
-    // own focus; reached by the keyboard, its cell becomes the current one (a click opens its card,
-    // and the grid does not move under the pointer). A box to type into keeps it.
-    function takeFocusFrom(item) {
-        if (item === currentItem || "cursorPosition" in item) return
-        let cell = item
-        while (cell && cell.parent !== contentItem) cell = cell.parent
-        if (!cell) return
-        if (cell !== currentItem && KeyboardInput.active) {
-            const index = indexAt(cell.x + cell.width / 2, cell.y + cell.height / 2)
-            if (index >= 0) currentIndex = index
-        }
-        // On the cell: the grid's scope would give it back to the card that had it last.
-        if (currentItem) currentItem.forceActiveFocus()
-        else forceActiveFocus()
-    }
+    // Qt 6.4's linter takes Qt.callLater for a property.
+    onLoadingMoreChanged: if (!loadingMore) Qt.callLater(followEnd) // qmllint disable type
+    onMoreToLoadChanged: if (!moreToLoad) Qt.callLater(followEnd) // qmllint disable type
+    onMovementStarted: chasingEnd = false
+    onActiveFocusChanged: if (!activeFocus) chasingEnd = false
+    readonly property CardViewFocus focusKeys: CardViewFocus { view: grid }
     Connections {
         target: grid.Window.window
-        function onActiveFocusItemChanged() {
-            const item = grid.Window.activeFocusItem
-            if (item && item !== grid) grid.takeFocusFrom(item)
-        }
+        function onActiveFocusItemChanged() { grid.focusKeys.takeFocusFrom(grid.Window.activeFocusItem) }
     }
 
     // Cards start no hover animation while the grid moves (the card under a resting pointer changes
@@ -86,18 +68,12 @@ GridView {
     activeFocusOnTab: true
     keyNavigationEnabled: true
     Keys.onPressed: (event) => {
-        switch (event.key) {
-        case Qt.Key_Tab: case Qt.Key_Backtab:
-            if (event.modifiers & (Qt.ControlModifier | Qt.AltModifier)) return
-            leave(event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier))
-            event.accepted = true
-            return
-        case Qt.Key_Return: case Qt.Key_Enter: {
-            const card = currentItem ? cardIn(currentItem) : null
-            if (card) card.clicked()
+        chasingEnd = event.key === Qt.Key_End && moreToLoad
+        if (focusKeys.keyPressed(event)) {
             event.accepted = true
             return
         }
+        switch (event.key) {
         case Qt.Key_Home: case Qt.Key_End:
             moveToEnd(event.key)
             event.accepted = true
@@ -114,14 +90,6 @@ GridView {
     highlight: Item {
         z: 2
         visible: grid.keyboardMoved // qmllint disable unqualified
-        Rectangle {
-            objectName: "keyboardRing"
-            anchors.fill: parent
-            anchors.margins: Theme.spacingSmall
-            color: "transparent"
-            radius: Theme.cornerRadius
-            border.width: Theme.focusWidth
-            border.color: Theme.accentInk
-        }
+        FocusRing { inset: Theme.spacingSmall }
     }
 }

@@ -23,6 +23,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -196,16 +197,23 @@ protected:
         library->Fake().Route("GET", paths.Persons, Answer{200, ItemsReply(people)});
     }
 
-    QQuickItem* Load(const QString& page, int width, int height) {
+    // `framed`: as the program shows a page, under a header with a button and inside a focus scope of
+    // its own (the frame's loader), so that the keyboard's Tab walks the window as in the program.
+    QQuickItem* Load(const QString& page, int width, int height, bool framed = false) {
         QQmlComponent component(&engine);
+        const QString body = framed ? QStringLiteral("header: ToolBar { ToolButton { objectName: \"headerButton\"; text: \"Menu\" } }\n"
+                                                     "  Loader { anchors.fill: parent; focus: true\n"
+                                                     "    sourceComponent: %1 { objectName: \"page\"; anchors.fill: parent } } }")
+                                          .arg(page)
+                                    : QStringLiteral("%1 { objectName: \"page\"; anchors.fill: parent } }").arg(page);
         component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Controls.Material\n"
                                          "import RarezoRurozo.Kit\nimport RarezoRurozo.Library\n"
                                          "ApplicationWindow { width: %1; height: %2; visible: true\n"
                                          "  Material.theme: Theme.materialTheme; Material.accent: Theme.accent\n"
-                                         "  color: Theme.background\n  %3 { objectName: \"page\"; anchors.fill: parent } }")
+                                         "  color: Theme.background\n  %3")
                               .arg(width)
                               .arg(height)
-                              .arg(page)
+                              .arg(body)
                               .toUtf8(),
                           QUrl(QStringLiteral("qrc:/test/%1.qml").arg(page)));
         window.reset(qobject_cast<QQuickWindow*>(component.create()));
@@ -491,6 +499,187 @@ TEST_P(HomePagesViewTest, TheSuggestionsTurnWithTheirPieAndWrapAroundUnderThePoi
     EXPECT_FALSE(pie->property("paused").toBool());
     EXPECT_FALSE(left->isVisible());
     EXPECT_FALSE(right->isVisible());
+}
+
+// The home and favourites pages by the keyboard, walked with real key events at the smallest and a
+// wide window. Tab stops once on the carousel, once on each side card and once on each row (a row's
+// Show all between), each stop with one ring, in sight on the page; Right and Left move along a row,
+// the card moved to scrolling into the row's view; Enter opens the marked card; Backtab comes back to
+// a row at the card it left; Page Down, End and Home scroll the page from a row.
+TEST_P(HomePagesViewTest, TheHomeAndFavouritesPagesGoByTheKeys) {
+    struct Case {
+        const char* page;
+        int width, height;
+    };
+    const Case cases[] = {{"MediaHomePage", 640, 480}, {"MediaHomePage", 1600, 1000}, {"MediaFavoritesPage", 640, 480}};
+    const std::set<std::string> containers = {"carousel",  "topItem",   "leftItem",   "rightItem", "historyRow",
+                                              "nextUpRow", "collectionRow", "sectionRow", "episodeRow", "movieRow",
+                                              "seriesRow", "peopleRow", "linkButton", "refreshButton", "headerButton"};
+    auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + std::to_string(c.width));
+        CloseWindow();
+        ForgetPictures();
+        const bool home = std::string(c.page) == "MediaHomePage";
+        std::unique_ptr<MediaHomePageViewModel> homeModel;
+        std::unique_ptr<MediaFavoritesPageViewModel> favorites;
+        std::vector<std::string> expected;
+        if (home) {
+            ServeHome();
+            homeModel = std::make_unique<MediaHomePageViewModel>(library);
+            Register(QStringLiteral("MediaHomePageViewModel"), homeModel.get());
+            expected = {"carousel"};
+            if (c.width >= 832) expected.insert(expected.end(), {"topItem", "leftItem", "rightItem"});
+            expected.push_back("historyRow");
+            if (!IsEmby()) expected.push_back("nextUpRow");
+            expected.insert(expected.end(), {"collectionRow", "sectionRow", "sectionRow", "sectionRow"});
+        } else {
+            ServeFavorites();
+            favorites = std::make_unique<MediaFavoritesPageViewModel>(library);
+            Register(QStringLiteral("MediaFavoritesPageViewModel"), favorites.get());
+            expected = {"episodeRow", "movieRow", "seriesRow", "peopleRow"};
+        }
+        // The window goes before its view model.
+        auto closeAtEnd = qScopeGuard([&] { CloseWindow(); });
+        auto* page = Load(QString::fromLatin1(c.page), c.width, c.height, true);
+        ASSERT_TRUE(page);
+        const char* lastRow = home ? "sectionRow" : "peopleRow";
+        // Every row has made its cards.
+        ASSERT_TRUE(WaitUntil([&] {
+            auto rows = FindAll(lastRow);
+            if (rows.size() != (home ? 3u : 1u)) return false;
+            for (auto* row : rows) {
+                auto* list = row->findChild<QQuickItem*>(QStringLiteral("rowList"));
+                if (!list || !list->property("currentItem").value<QQuickItem*>()) return false;
+            }
+            return !home || Find("carousel");
+        }, 30000));
+        auto* view = Find("view");
+        ASSERT_TRUE(view);
+        page->forceActiveFocus();
+        ASSERT_TRUE(WaitUntil([&] { return view->hasActiveFocus(); })) << "the page hands its focus to its view";
+        auto stop = [&]() -> QQuickItem* {
+            for (auto* item = window->activeFocusItem(); item; item = item->parentItem())
+                if (containers.count(item->objectName().toStdString())) return item;
+            return nullptr;
+        };
+        auto name = [&](QQuickItem* item) { return item ? item->objectName().toStdString() : std::string("(none)"); };
+        auto inSight = [&](QQuickItem* item) {
+            auto rect = scene(item);
+            auto shown = scene(view) & QRectF(0, 0, window->width(), window->height());
+            return rect.top() >= shown.top() - 1 && rect.bottom() <= shown.bottom() + 1;
+        };
+        // Tab walks the page and comes round to its first stop.
+        std::vector<std::string> seen;
+        std::vector<QQuickItem*> rows;
+        QQuickItem* first = nullptr;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(window.get(), Qt::Key_Tab);
+            QQuickItem* at = stop();
+            ASSERT_TRUE(at) << "Tab " << i << " left the page's stops: " << name(window->activeFocusItem());
+            if (i == 0) {
+                EXPECT_TRUE(view->isAncestorOf(at)) << "the first Tab from the page goes to " << name(at);
+            }
+            if (at == first) break;
+            const auto kind = name(at);
+            if (!first && kind != "refreshButton" && kind != "headerButton") first = at;
+            if (kind == "linkButton" || kind == "refreshButton" || kind == "headerButton") continue;
+            seen.push_back(kind);
+            SCOPED_TRACE(kind);
+            // One ring, in sight.
+            QQuickItem* ring = nullptr;
+            ASSERT_TRUE(WaitUntil([&] {
+                auto rings = FindAll("keyboardRing");
+                ring = rings.size() == 1 ? rings.front() : nullptr;
+                return ring && inSight(ring);
+            }, 3000)) << FindAll("keyboardRing").size() << " rings";
+            if (kind.size() > 3 && kind.substr(kind.size() - 3) == "Row") rows.push_back(at);
+        }
+        EXPECT_EQ(seen, expected);
+
+        // Along each row: the card moved to comes into the row's view, and Left comes back.
+        for (auto* row : rows) {
+            SCOPED_TRACE(name(row));
+            auto* list = row->findChild<QQuickItem*>(QStringLiteral("rowList"));
+            list->forceActiveFocus(Qt::TabFocusReason);
+            const int count = list->property("count").toInt();
+            const int start = list->property("currentIndex").toInt();
+            auto index = [&] { return list->property("currentIndex").toInt(); };
+            auto currentShown = [&] {
+                auto* current = list->property("currentItem").value<QQuickItem*>();
+                return current && scene(list).adjusted(-1, -1, 1, 1).contains(scene(current)) && inSight(current);
+            };
+            for (int step = 1; step <= std::min(6, count - 1 - start); ++step) {
+                QTest::keyClick(window.get(), Qt::Key_Right);
+                EXPECT_EQ(index(), start + step);
+                EXPECT_TRUE(WaitUntil(currentShown, 3000)) << "card " << index() << " out of sight";
+                EXPECT_EQ(FindAll("keyboardRing").size(), 1u);
+            }
+            const int reached = index();
+            if (reached > 0) {
+                QTest::keyClick(window.get(), Qt::Key_Left);
+                EXPECT_EQ(index(), reached - 1);
+                EXPECT_TRUE(WaitUntil(currentShown, 3000));
+            }
+        }
+        ASSERT_FALSE(rows.empty());
+
+        // Backtab into a row comes back to the card it left.
+        auto* row = rows.front();
+        auto* list = row->findChild<QQuickItem*>(QStringLiteral("rowList"));
+        list->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.get(), Qt::Key_Right);
+        const int left = list->property("currentIndex").toInt();
+        ASSERT_GT(left, 0);
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        EXPECT_NE(stop(), row);
+        for (int i = 0; i < 4 && stop() != row; ++i) QTest::keyClick(window.get(), Qt::Key_Backtab);
+        ASSERT_EQ(stop(), row) << "at " << name(stop());
+        EXPECT_EQ(list->property("currentIndex").toInt(), left);
+        EXPECT_EQ(FindAll("keyboardRing").size(), 1u);
+
+        // Enter opens the marked card.
+        QObject* marked = list->property("currentItem").value<QQuickItem*>()->property("item").value<QObject*>();
+        ASSERT_TRUE(marked);
+        const auto opened = library->Opened.size() + library->Played.size();
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return library->Opened.size() + library->Played.size() > opened; }));
+        if (library->Opened.size() > 0 && library->Opened.back().second.canConvert<MediaItem>()) {
+            EXPECT_EQ(library->Opened.back().second.value<MediaItem>().Id, marked->property("id").toString().toStdString());
+        }
+
+        // The page keys scroll the page from a row; the row keeps the focus.
+        auto y = [&] { return view->property("contentY").toReal(); };
+        const qreal end = view->property("contentHeight").toReal() - view->height();
+        if (end > 0) {
+            QTest::keyClick(window.get(), Qt::Key_Home);
+            EXPECT_NEAR(y(), 0, 1);
+            QTest::keyClick(window.get(), Qt::Key_PageDown);
+            EXPECT_GT(y(), 0);
+            QTest::keyClick(window.get(), Qt::Key_End);
+            EXPECT_NEAR(y(), end, 1);
+            QTest::keyClick(window.get(), Qt::Key_PageUp);
+            EXPECT_LT(y(), end);
+            EXPECT_EQ(stop(), row);
+        }
+        Shot("keys-" + Name() + "-" + c.page + "-" + std::to_string(c.width) + "x" + std::to_string(c.height), false);
+
+        if (!home) continue;
+        // The carousel: Right turns it, its ring holds the pie, Enter opens the card shown.
+        auto* carousel = Find("carousel");
+        auto* pie = Find("autoScrollPie");
+        ASSERT_TRUE(carousel && pie);
+        carousel->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.get(), Qt::Key_Right);
+        EXPECT_EQ(carousel->property("currentIndex").toInt(), 1);
+        EXPECT_TRUE(pie->property("paused").toBool());
+        EXPECT_EQ(FindAll("keyboardRing").size(), 1u);
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return !library->Opened.empty(); }));
+        EXPECT_EQ(library->Opened.back().second.value<MediaItem>().Id,
+                  homeModel->PrimaryProducts()->At(1)->property("id").toString().toStdString());
+    }
+    CloseWindow();
 }
 
 // The scene rectangle of an item.
@@ -946,12 +1135,89 @@ TEST_P(HomePagesViewTest, FailedFavouritesAndHomeRowsSaySoWithTheirRetry) {
     // Whether the click reached Try again tells a missed press from a refresh that did not load.
     auto refreshes = std::make_shared<int>(0);
     QObject::connect(home.RefreshCommand(), &kit::Command::isRunningChanged, window.get(), [refreshes] { ++*refreshes; });
-    click(historyRetry);
+    auto resumeAsked = [&] {
+        auto requests = library->Fake().Requests();
+        return std::count_if(requests.begin(), requests.end(), [&](const SeenRequest& r) { return r.Path == paths.Resume; });
+    };
+    const auto resumeBefore = resumeAsked();
+    auto* running = Below(historyRetry, "retryRunning");
+    ASSERT_TRUE(running);
+    EXPECT_FALSE(running->isVisible()) << "a Try again not pressed shows no ring";
+    // A double click: the first press asks, the ring turns while the refresh runs, the second asks nothing.
+    const QPoint centre = historyRetry->mapToScene(QPointF(historyRetry->width() / 2, historyRetry->height() / 2)).toPoint();
+    QTest::mouseDClick(window.get(), Qt::LeftButton, {}, centre);
     EXPECT_GT(*refreshes, 0) << "the click did not run Try again";
+    EXPECT_TRUE(running->isVisible()) << "Try again shows that it runs";
+    Shot("home-row-retrying-" + Name() + "-640x480", false);
     held->Open();
     ASSERT_TRUE(WaitUntil([&] { return !home.IsHistoryFailed() && home.History()->Count() == 9; }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return !home.RefreshCommand()->IsRunning(); }));
+    EXPECT_EQ(resumeAsked() - resumeBefore, 1) << "a double click refreshes once";
     EXPECT_FALSE(historyRetry->isVisible());
     for (auto* name : {"scrollLeftButton", "scrollRightButton"}) EXPECT_TRUE(shows(history, name)) << name;
+}
+
+// Coming back to a home page that loaded once while every call now fails (the server answers 500,
+// or no client of it can be made) asks again and says so: continue watching, the library tiles and
+// every library row each say they could not be loaded, with Try again; the suggestions, fetched once,
+// stay. Try again, once the server answers, brings the rows back.
+TEST_P(HomePagesViewTest, ComingBackToHomeWhileEveryCallFailsAsksAgainAndSaysSo) {
+    auto paths = HomePathsOf(std::get<0>(GetParam()));
+    const std::pair<const char*, bool> roads[] = {{"the server answers 500", false}, {"no client of the server", true}};
+    auto failedRows = [&] {
+        int failed = 0;
+        for (auto* row : FindAll("sectionRow"))
+            if (auto* retry = row->findChild<QQuickItem*>(QStringLiteral("rowRetry")); retry && retry->isVisible()) ++failed;
+        return failed;
+    };
+    auto rowSaysFailed = [&](const char* name) {
+        auto* row = Find(name);
+        auto* retry = row ? row->findChild<QQuickItem*>(QStringLiteral("rowRetry")) : nullptr;
+        return retry && retry->isVisible();
+    };
+    for (const auto& [name, noServer] : roads) {
+        SCOPED_TRACE(name);
+        CloseWindow();
+        library->NoServer = false;
+        ServeHome();
+        MediaHomePageViewModel home(library);
+        Register(QStringLiteral("MediaHomePageViewModel"), &home);
+        // The window goes before its view model.
+        auto closeAtEnd = qScopeGuard([&] { CloseWindow(); });
+        ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 640, 480));
+        ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && FindAll("sectionRow").size() == 3; }, 30000));
+        ASSERT_TRUE(WaitUntil([&] { return !home.RefreshCommand()->IsRunning(); }));
+        EXPECT_EQ(failedRows(), 0);
+        if (noServer) {
+            library->NoServer = true;
+        } else {
+            for (const auto& path : {paths.Views, paths.Resume, paths.NextUp, paths.Items, paths.Latest})
+                library->Fake().Route("GET", path, Answer{500, "{}"});
+        }
+        const auto asked = library->Fake().Requests().size();
+        // The navigation back to the page: a forced refresh.
+        home.pageRefresh(true);
+        ASSERT_TRUE(WaitUntil([&] { return !home.RefreshCommand()->IsRunning(); }));
+        if (!noServer) {
+            EXPECT_GT(library->Fake().Requests().size(), asked) << "asked again";
+        }
+        EXPECT_TRUE(WaitUntil([&] { return rowSaysFailed("historyRow") && rowSaysFailed("collectionRow") && failedRows() == 3; }))
+            << failedRows() << " library rows say they failed";
+        EXPECT_TRUE(Find("recommendSection")) << "the suggestions stay";
+        EXPECT_FALSE(Find("failed")) << "the page keeps what it showed";
+        Shot(std::string("home-back-failed-") + (noServer ? "noserver-" : "500-") + Name() + "-640x480");
+
+        library->NoServer = false;
+        ServeHome();
+        auto* retry = Find("historyRow")->findChild<QQuickItem*>(QStringLiteral("rowRetry"));
+        ASSERT_TRUE(WaitUntil([&] {
+            rz::test::WaitLaidOut(*window);
+            return QRectF(0, 0, window->width(), window->height()).contains(SceneRect(retry));
+        }));
+        rz::test::ClickLaidOut(*window, *retry);
+        EXPECT_TRUE(WaitUntil([&] { return !rowSaysFailed("historyRow") && !rowSaysFailed("collectionRow") && failedRows() == 0; }, 30000));
+    }
+    CloseWindow();
 }
 
 // One library's newest items failing alone (a 500, a proxy's error page inside a 200, a dropped
@@ -1584,14 +1850,19 @@ TEST_P(CardMenuViewTest, ACardMakesItsMenuWhenFirstAskedFor) {
         close();
         ASSERT_TRUE(openAt(corner, rightClick(corner)));
         close();
-        // The menu key opens it beside the card's left edge, half way down.
-        card->forceActiveFocus();
-        ASSERT_TRUE(card->hasActiveFocus());
+        // The menu key opens it beside the card's left edge, half way down: the card's row, grid or
+        // carousel has the keyboard, on this card (its current one), and hands the key to it.
+        card->forceActiveFocus(Qt::TabFocusReason);
+        auto keyboardOnCard = [&] {
+            auto* focus = window->activeFocusItem();
+            return focus && (focus == card || focus->isAncestorOf(card)) && container->isAncestorOf(focus);
+        };
+        ASSERT_TRUE(WaitUntil(keyboardOnCard));
         const qreal indent = QQmlExpression(qmlContext(card), card, QStringLiteral("Theme.spacingLarge")).evaluate().toReal();
         ASSERT_GT(indent, 0);
         ASSERT_TRUE(openAt(QPointF(indent, card->height() / 2), [&] { QTest::keyClick(window.get(), Qt::Key_Menu); }));
         close();
-        EXPECT_TRUE(WaitUntil([&] { return card->hasActiveFocus(); })) << "the focus back on the card";
+        EXPECT_TRUE(WaitUntil(keyboardOnCard)) << "the focus back on the card";
 
         // The mark the entry sets reaches the server and shows on the card.
         const std::string path = MarkPath(c.favorite, n);

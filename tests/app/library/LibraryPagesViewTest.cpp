@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QDesktopServices>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QScopeGuard>
@@ -235,6 +236,16 @@ protected:
         };
         if (under) return search(under);
         return window ? search(window->contentItem()) : nullptr;
+    }
+    // How many visible items of the name the scene holds.
+    int CountShown(const char* name) const {
+        std::function<int(QQuickItem*)> count = [&](QQuickItem* item) {
+            if (!item || !item->isVisible()) return 0;
+            int n = item->objectName() == QLatin1String(name) ? 1 : 0;
+            for (auto* child : item->childItems()) n += count(child);
+            return n;
+        };
+        return window ? count(window->contentItem()) : 0;
     }
     // Hands the page its subject, as the navigation does.
     void OpenWith(int n, const std::string& name, MediaItemKind kind, const std::string& collectionType = "") {
@@ -555,8 +566,10 @@ TEST_F(LibraryPagesViewTest, ArrowsMoveBetweenCardsAndEnterOpensTheCard) {
 }
 
 // The grid is one stop of Tab with one mark: a card that takes the focus (Tab into a card, a click)
-// hands it to the grid on its own cell, so the ring and Enter agree; Tab and Backtab go past the
-// cards; Home and End go to the first and the last card and show the ring at once.
+// hands it to the grid on the grid's current cell, so the ring and Enter agree; Tab and Backtab go
+// past the cards, and Backtab from below (round from the window's first stop, which reaches the last
+// card made) comes back at the card the grid had; Home and End go to the first and the last card and
+// show the ring at once.
 TEST_F(LibraryPagesViewTest, TheGridIsOneTabStopAndHomeAndEndGoToTheEnds) {
     library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
         int start = std::stoi(r.Value("StartIndex"));
@@ -582,7 +595,7 @@ TEST_F(LibraryPagesViewTest, TheGridIsOneTabStopAndHomeAndEndGoToTheEnds) {
             if (item == grid) return true;
         return false;
     };
-    // Tab comes into a card (the third): the grid takes the focus on that card.
+    // Tab comes into a card (the third): the grid takes the focus on its current card.
     QQuickItem* third = nullptr;
     ASSERT_TRUE(WaitUntil([&] {
         QMetaObject::invokeMethod(grid, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, third), Q_ARG(int, 2));
@@ -598,7 +611,7 @@ TEST_F(LibraryPagesViewTest, TheGridIsOneTabStopAndHomeAndEndGoToTheEnds) {
     QTest::keyClick(window.get(), Qt::Key_Shift);  // the keyboard is in use, as for a Tab
     card(third)->forceActiveFocus(Qt::TabFocusReason);
     ASSERT_TRUE(WaitUntil(onGrid)) << "the grid keeps the focus";
-    EXPECT_EQ(index(), 2);
+    EXPECT_EQ(index(), 0);
     EXPECT_FALSE(card(third)->property("visualFocus").toBool()) << "no second ring";
 
     struct Step {
@@ -607,7 +620,8 @@ TEST_F(LibraryPagesViewTest, TheGridIsOneTabStopAndHomeAndEndGoToTheEnds) {
         int index;  // -1: the focus left the grid
     } steps[] = {{Qt::Key_End, {}, 39},          {Qt::Key_Home, {}, 0}, {Qt::Key_Right, {}, 1},
                  {Qt::Key_Tab, {}, -1},          {Qt::Key_Backtab, Qt::ShiftModifier, 1},
-                 {Qt::Key_Backtab, Qt::ShiftModifier, -1}, {Qt::Key_Tab, {}, 1}};
+                 {Qt::Key_Backtab, Qt::ShiftModifier, -1}, {Qt::Key_Tab, {}, 1},
+                 {Qt::Key_Backtab, Qt::ShiftModifier, -1}};
     for (const auto& step : steps) {
         SCOPED_TRACE(step.key);
         QTest::keyClick(window.get(), step.key, step.modifiers);
@@ -619,6 +633,11 @@ TEST_F(LibraryPagesViewTest, TheGridIsOneTabStopAndHomeAndEndGoToTheEnds) {
         EXPECT_EQ(index(), step.index);
         EXPECT_NE(FindShown("keyboardRing"), nullptr) << "the keyboard shows where it is";
     }
+    // On round from the header's first stop: Backtab comes into the grid at its current card.
+    for (int i = 0; i < 10 && !inside(focusItem()); ++i) QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitUntil(onGrid));
+    EXPECT_EQ(index(), 1);
+    EXPECT_EQ(CountShown("keyboardRing"), 1);
     QTest::keyClick(window.get(), Qt::Key_End);
     QQuickItem* current = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (current = grid->property("currentItem").value<QQuickItem*>()) != nullptr; }));
@@ -676,11 +695,14 @@ TEST_F(LibraryPagesViewTest, TheGridScrollsByKeysKeepsItsScrollBarBesideTheCards
     auto y = [&] { return grid->property("contentY").toReal(); };
     QTest::keyClick(window.get(), Qt::Key_PageDown);
     EXPECT_NEAR(y(), grid->height(), 1);
-    const double end = grid->property("contentHeight").toReal() - grid->height();
+    // End loads on to the list's real last card, each page asked for once, and shows it.
     QTest::keyClick(window.get(), Qt::Key_End);
-    EXPECT_GE(y(), end - 1) << "at the end (the next page's row may show below it)";
-    EXPECT_EQ(grid->property("currentIndex").toInt(), 49) << "on the last card";
-    EXPECT_TRUE(WaitUntil([&] { return GridCount() == 100; }));
+    ASSERT_TRUE(WaitUntil([&] { return GridCount() == 130 && grid->property("currentIndex").toInt() == 129; }, 20000))
+        << GridCount() << " cards, on " << grid->property("currentIndex").toInt();
+    EXPECT_FALSE(grid->property("chasingEnd").toBool());
+    EXPECT_NEAR(y(), grid->property("contentHeight").toReal() - grid->height(), 1) << "at the end";
+    auto requests = library->Fake().Requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const SeenRequest& r) { return r.Path.find("/Items") != std::string::npos && r.Has("StartIndex"); }), 3);
     QTest::keyClick(window.get(), Qt::Key_Home);
     EXPECT_NEAR(y(), 0, 1);
     EXPECT_EQ(grid->property("currentIndex").toInt(), 0) << "on the first card";
@@ -1258,6 +1280,70 @@ TEST_F(LibraryPagesViewTest, AFailedNextPageSaysSoAtTheEndAndItsRetryGoesOn) {
     ASSERT_TRUE(Load(QStringLiteral("MediaMoviePage"), 640, 480));
     ASSERT_TRUE(WaitUntil([&] { return movies.IsFailed() && FindShown("retry") != nullptr; }));
     EXPECT_FALSE(FindShown("empty"));
+}
+
+// A next page that fails is asked for once, whatever road reached it: the wheel (whose movement comes
+// to rest after the failure), End (which follows the list on and stops at the failure, on the last
+// card that came) and a drag of the view. The footer says so; a later End asks again.
+TEST_F(LibraryPagesViewTest, AFailedNextPageIsAskedForOnceOnEveryRoad) {
+    enum class Road { Wheel, End, Drag };
+    const std::pair<const char*, Road> roads[] = {{"wheel", Road::Wheel}, {"End", Road::End}, {"drag", Road::Drag}};
+    for (const auto& [name, road] : roads) {
+        SCOPED_TRACE(name);
+        std::atomic<int> failedPage{0};
+        library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest& r) {
+            int start = std::stoi(r.Value("StartIndex"));
+            if (start == 100) return (++failedPage, Answer{500, "{}"});
+            return Answer{200, Page(start, std::max(0, std::min(50, 300 - start)))};
+        });
+        auto& movies = Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind());
+        auto* page = Load(QStringLiteral("MediaMoviePage"), 640, 480);
+        ASSERT_TRUE(page);
+        ASSERT_TRUE(WaitUntil([&] { return GridCount() == 50; }));
+        auto* grid = FindShown("grid");
+        ASSERT_TRUE(WaitUntil([&] { return grid->property("contentHeight").toReal() > 2 * grid->height(); }));
+        page->forceActiveFocus();
+        ASSERT_TRUE(WaitUntil([&] { return grid->hasActiveFocus(); }));
+        const QPointF middle = grid->mapToScene(QPointF(grid->width() / 2, grid->height() / 2));
+        QElapsedTimer clock;
+        clock.start();
+        // Goes on by the road until the third page has failed.
+        ASSERT_TRUE(WaitUntil([&] {
+            if (movies.IsFailed()) return true;
+            if (road == Road::End) {
+                if (!grid->property("chasingEnd").toBool() && !movies.IsIncrementalLoading())
+                    QTest::keyClick(window.get(), Qt::Key_End);
+            } else if (road == Road::Wheel) {
+                if (grid->property("moving").toBool()) return false;
+                QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -360), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                // The view takes the wheel's turns by their times.
+                wheel.setTimestamp(ulong(clock.elapsed()) + 1);
+                QCoreApplication::sendEvent(window.get(), &wheel);
+            } else if (!grid->property("moving").toBool()) {
+                QPoint at = middle.toPoint() + QPoint(0, 100);
+                QTest::mousePress(window.get(), Qt::LeftButton, {}, at);
+                for (int i = 0; i < 20; ++i) QTest::mouseMove(window.get(), at -= QPoint(0, 10));
+                QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at);
+            }
+            return false;
+        }, 20000)) << GridCount() << " cards, at " << grid->property("contentY").toReal() << " of "
+                    << grid->property("contentHeight").toReal();
+        // At rest (a movement asks as it ends, at once): nothing more on its way.
+        ASSERT_TRUE(WaitUntil([&] { return FindShown("moreRetry") && !grid->property("moving").toBool(); }));
+        EXPECT_FALSE(movies.IsIncrementalLoading());
+        EXPECT_EQ(failedPage, 1) << "asked again by itself";
+        EXPECT_EQ(GridCount(), 100);
+        if (road == Road::End) {
+            // The chase ends at the failure, on the last card that came.
+            EXPECT_TRUE(WaitUntil([&] { return !grid->property("chasingEnd").toBool(); }));
+            EXPECT_EQ(grid->property("currentIndex").toInt(), 99);
+            EXPECT_EQ(failedPage, 1);
+            QTest::keyClick(window.get(), Qt::Key_End);
+            EXPECT_TRUE(WaitUntil([&] { return failedPage == 2 && movies.IsFailed() && !movies.IsIncrementalLoading(); }));
+        }
+        window.reset();
+    }
 }
 
 // The full favourite episode and people lists: a failed first load says so with a retry, not "no

@@ -183,6 +183,8 @@ QCoro::Task<> MediaHomePageViewModel::RefreshAsync() {
             }
         }
         if (!self || !IsCurrent(*reload)) co_return;
+    } else {
+        MarkBlocksFailed();
     }
     SetFlag(_isNoHistory, _history->IsEmpty());
     SetFlag(_isNextUpVisible, !_nextUp->IsEmpty());
@@ -314,8 +316,11 @@ QCoro::Task<> MediaHomePageViewModel::ReloadCollectionsAsync(std::shared_ptr<Rel
     if (!self || !IsCurrent(*reload)) co_return;
     *reload->Failures += *failed;
     SetFlag(_isCollectionsFailed, *failed > 0);
-    // Without the libraries the tiles and rows keep what they listed.
-    if (*failed > 0) co_return;
+    // Without the libraries the tiles and rows keep what they listed, each saying it was not loaded.
+    if (*failed > 0) {
+        MarkSectionsFailed();
+        co_return;
+    }
     auto context = _context;
     if (libraries.size() > kMaxLibraries) {
         spdlog::warn("{} lists {} libraries; the first {} are shown.", server->Dialect().Name, libraries.size(),
@@ -369,6 +374,21 @@ QCoro::Task<> MediaHomePageViewModel::ReloadCollectionsAsync(std::shared_ptr<Rel
     };
     if (!MergeByKey<MediaCollectionSectionViewModel>(*_sections, rows, key, make, update))
         throw std::invalid_argument("The libraries repeat an id.");
+}
+
+void MediaHomePageViewModel::MarkSectionsFailed() {
+    for (auto* entry : _sections->Items())
+        if (auto* section = qobject_cast<MediaCollectionSectionViewModel*>(entry)) section->SetFailed(true);
+}
+
+// Without a server nothing was asked: every block that shows what an earlier refresh listed says it
+// could not be loaded (the suggestions, fetched once, stay).
+void MediaHomePageViewModel::MarkBlocksFailed() {
+    SetFlag(_isHistoryFailed, true);
+    SetFlag(_isNextUpFailed, _isNextUpFailed || !_nextUp->IsEmpty());
+    SetFlag(_isRecommendFailed, _primary->IsEmpty() && ReadFlag(*_context, SettingNames::IsRecommendEnabled, true));
+    SetFlag(_isCollectionsFailed, true);
+    MarkSectionsFailed();
 }
 
 QCoro::Task<> MediaHomePageViewModel::RemoveHistoryItemAsync(MediaRecordItemViewModel* item) {

@@ -137,6 +137,8 @@ private:
     std::shared_ptr<Reload> BeginReload();
     bool IsCurrent(const Reload& reload) const;
     void MergeHistory(const IMediaServer& server, std::vector<MediaItem> items);
+    void MarkSectionsFailed();
+    void MarkBlocksFailed();
 
     LibraryContextPtr _context;
     ItemListModel* _collections;

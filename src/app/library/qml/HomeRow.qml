@@ -11,6 +11,7 @@ import RarezoRurozo.Common
 // "collection" (slimTiles: the compact library tiles). A row whose last load failed (failed) says so
 // in place of its cards, with a retry, and shows neither its link nor its buttons until it loads. Its
 // cards are made once cardsAllowed (the page lets what lies above come first); from then on they stay.
+// The cards are one stop of Tab (CardRowView); its Try again turns while the retry runs (retrying).
 ColumnLayout {
     id: root
 
@@ -24,6 +25,7 @@ ColumnLayout {
     // Library tiles write their names over their pictures.
     property bool tileTitles: true
     property bool failed: false
+    property bool retrying: false
     property bool cardsAllowed: true
     // Follows cardsAllowed until it first turns true, then stays.
     property bool cardsMade: cardsAllowed
@@ -91,6 +93,8 @@ ColumnLayout {
             id: leftButton
             objectName: "scrollLeftButton"
             visible: !root.failed
+            // The arrows of the keyboard move the row's cards.
+            focusPolicy: Qt.NoFocus
             opacity: root.scrollable ? 1 : 0
             enabled: false
             onClicked: root.scrollBy(-list.width)
@@ -104,6 +108,7 @@ ColumnLayout {
             id: rightButton
             objectName: "scrollRightButton"
             visible: !root.failed
+            focusPolicy: Qt.NoFocus
             opacity: root.scrollable ? 1 : 0
             enabled: false
             onClicked: root.scrollBy(list.width)
@@ -129,14 +134,15 @@ ColumnLayout {
             color: Theme.textSecondary
             wrapMode: Text.Wrap
         }
-        ThemeButton {
+        RetryButton {
             objectName: "rowRetry"
             text: Strings.text("Retry")
-            onClicked: root.retry()
+            running: root.retrying
+            onRetry: root.retry()
         }
     }
 
-    ListView {
+    CardRowView {
         id: list
         objectName: "rowList"
         // Cards at whole pixels, as CardGridView keeps them.
@@ -148,7 +154,7 @@ ColumnLayout {
         // where they were.
         Layout.topMargin: -KitLayout.cardLift
         Layout.preferredHeight: root.cardHeight + KitLayout.cardLift
-        orientation: ListView.Horizontal
+        cellTop: KitLayout.cardLift
         spacing: Theme.spacing
         clip: true
         interactive: false
@@ -156,6 +162,8 @@ ColumnLayout {
         model: root.cardsMade ? root.model : null
         onContentWidthChanged: recheck.restart()
         onMovementEnded: root.checkButtons()
+        // The keys move it too.
+        onContentXChanged: if (!scroll.running) root.checkButtons()
 
         NumberAnimation {
             id: scroll

@@ -47,6 +47,8 @@ FocusScope {
     }
 
     onVisibleChanged: if (visible) loadCheck.restart()
+    property bool movedSinceFailure: false
+    onIsFailedChanged: movedSinceFailure = false
     Timer {
         id: loadCheck
         interval: 500
@@ -62,6 +64,8 @@ FocusScope {
         anchors.rightMargin: scrollBar.width
         clip: true
         onKeyScrolled: root.checkLoadMore(true)
+        moreToLoad: root.canLoadMore && root.model !== null && !root.model.isEnd && !root.isFailed
+        loadingMore: root.isIncrementalLoading
         visible: !root.isLoading
         model: root.model
         readonly property int columns: Math.max(1, Math.floor(width / (root.cards === "episode" ? root.episodeWidth
@@ -73,7 +77,10 @@ FocusScope {
                     : cardWidth / Theme.posterRatio + 60
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: scrollBar
-        onMovementEnded: root.checkLoadMore(true)
+        // A movement that began before a next page failed is no ask to try again: the wheel or flick
+        // that asked for the page would ask for it once more as it comes to rest.
+        onMovementStarted: root.movedSinceFailure = true
+        onMovementEnded: root.checkLoadMore(root.movedSinceFailure)
         onContentYChanged: root.checkLoadMore()
         onWidthChanged: if (width > 100) loadCheck.restart()
         // The linter of Qt 6.4 cannot see the ids around a delegate: the lines that use them say so.

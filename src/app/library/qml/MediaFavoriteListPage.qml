@@ -24,6 +24,9 @@ Item {
     }
 
     Component.onCompleted: initialize()
+    property bool movedSinceFailure: false
+    readonly property bool failed: viewModel !== null && viewModel.isFailed
+    onFailedChanged: movedSinceFailure = false
     // The page's focus goes to its grid, which scrolls by the keys.
     onActiveFocusChanged: if (activeFocus) grid.forceActiveFocus()
 
@@ -63,6 +66,8 @@ Item {
                 topMargin: KitLayout.cardLift
                 clip: true
                 onKeyScrolled: page.checkLoadMore(true)
+                moreToLoad: page.viewModel !== null && !page.viewModel.items.isEnd && !page.viewModel.isFailed
+                loadingMore: page.viewModel !== null && page.viewModel.isIncrementalLoading
                 visible: page.viewModel !== null && !page.viewModel.isLoading
                 model: page.viewModel ? page.viewModel.items : null
                 readonly property real minCell: page.people ? 150 : 260
@@ -71,7 +76,9 @@ Item {
                 cellHeight: page.people ? cellWidth + 56 : (cellWidth - 2 * Theme.spacingSmall) / Theme.backdropRatio + 72
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
-                onMovementEnded: page.checkLoadMore(true)
+                // As ItemGrid: a movement that began before a failure does not ask again as it ends.
+                onMovementStarted: page.movedSinceFailure = true
+                onMovementEnded: page.checkLoadMore(page.movedSinceFailure)
                 onContentYChanged: if (!moving) page.checkLoadMore()
                 delegate: Loader {
                     id: cell

@@ -18,6 +18,8 @@ Item {
     function openList(pageKey) { if (viewModel) viewModel.openList(pageKey) }
 
     Component.onCompleted: initialize()
+    // The page's focus goes to its scrolling view, which the keys scroll; Tab goes on to its rows.
+    onActiveFocusChanged: if (activeFocus && view.visible) view.forceActiveFocus()
 
     ColumnLayout {
         anchors.fill: parent
@@ -68,16 +70,16 @@ Item {
                     }
                 }
             }
-            Flickable {
+            PageFlickable {
                 id: view
                 objectName: "view"
+                onVisibleChanged: if (visible && page.activeFocus) forceActiveFocus()
                 // Cards at whole pixels, as CardGridView keeps them.
                 pixelAligned: true
                 anchors.fill: parent
                 visible: page.viewModel !== null && !page.viewModel.isLoading && !page.viewModel.isFailed
                 contentWidth: width
                 contentHeight: rows.implicitHeight
-                boundsBehavior: Flickable.StopAtBounds
                 clip: true
                 ScrollBar.vertical: ScrollBar {
                     id: bar
@@ -96,6 +98,7 @@ Item {
                         visible: page.viewModel !== null && (!page.viewModel.isEpisodesEmpty || page.viewModel.isEpisodesFailed)
                         failed: page.viewModel !== null && page.viewModel.isEpisodesFailed
                         onRetry: page.viewModel.refreshCommand.execute()
+                        retrying: page.viewModel !== null && page.viewModel.refreshCommand.isRunning
                         title: Strings.text("FavoriteEpisode")
                         linkText: Strings.text("ShowAll")
                         onLinkClicked: page.openList("MediaFavoriteEpisodePage")
@@ -110,6 +113,7 @@ Item {
                         visible: page.viewModel !== null && (!page.viewModel.isMoviesEmpty || page.viewModel.isMoviesFailed)
                         failed: page.viewModel !== null && page.viewModel.isMoviesFailed
                         onRetry: page.viewModel.refreshCommand.execute()
+                        retrying: page.viewModel !== null && page.viewModel.refreshCommand.isRunning
                         title: Strings.text("FavoriteMovie")
                         linkText: Strings.text("ShowAll")
                         onLinkClicked: page.openList("MediaFavoriteMoviePage")
@@ -123,6 +127,7 @@ Item {
                         visible: page.viewModel !== null && (!page.viewModel.isSeriesEmpty || page.viewModel.isSeriesFailed)
                         failed: page.viewModel !== null && page.viewModel.isSeriesFailed
                         onRetry: page.viewModel.refreshCommand.execute()
+                        retrying: page.viewModel !== null && page.viewModel.refreshCommand.isRunning
                         title: Strings.text("FavoriteSeries")
                         linkText: Strings.text("ShowAll")
                         onLinkClicked: page.openList("MediaFavoriteSeriesPage")
@@ -136,6 +141,7 @@ Item {
                         visible: page.viewModel !== null && (!page.viewModel.isPeopleEmpty || page.viewModel.isPeopleFailed)
                         failed: page.viewModel !== null && page.viewModel.isPeopleFailed
                         onRetry: page.viewModel.refreshCommand.execute()
+                        retrying: page.viewModel !== null && page.viewModel.refreshCommand.isRunning
                         title: Strings.text("FavoritePeople")
                         linkText: Strings.text("ShowAll")
                         onLinkClicked: page.openList("MediaFavoritePeoplePage")

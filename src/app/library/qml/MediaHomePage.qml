@@ -115,16 +115,19 @@ Item {
         }
     }
 
-    Flickable {
+    // The page's focus goes to its scrolling view, which the keys scroll; Tab goes on to its rows.
+    onActiveFocusChanged: if (activeFocus && view.visible) view.forceActiveFocus()
+
+    PageFlickable {
         id: view
         objectName: "view"
+        onVisibleChanged: if (visible && page.activeFocus) forceActiveFocus()
         // Cards at whole pixels, as CardGridView keeps them.
         pixelAligned: true
         anchors.fill: parent
         visible: page.viewModel !== null && !page.viewModel.isLoading && !page.viewModel.isEmpty
         contentWidth: width
         contentHeight: content.implicitHeight + 2 * Theme.spacingLarge
-        boundsBehavior: Flickable.StopAtBounds
         clip: true
         ScrollBar.vertical: ScrollBar {
             id: bar
@@ -160,6 +163,7 @@ Item {
                 visible: page.viewModel !== null && page.viewModel.isRecommendFailed && !page.viewModel.isRecommendVisible
                 failed: true
                 onRetry: page.viewModel.refreshCommand.execute()
+                retrying: page.viewModel !== null && page.viewModel.refreshCommand.isRunning
                 title: Strings.text("RecommendEnabled")
             }
             HomeRow {
@@ -169,6 +173,7 @@ Item {
                 visible: page.viewModel !== null && (!page.viewModel.isNoHistory || page.viewModel.isHistoryFailed)
                 failed: page.viewModel !== null && page.viewModel.isHistoryFailed
                 onRetry: page.viewModel.refreshCommand.execute()
+                retrying: page.viewModel !== null && page.viewModel.refreshCommand.isRunning
                 title: Strings.text("ContinuePlay")
                 model: page.viewModel ? page.viewModel.history : null
                 cardKind: "record"
@@ -182,6 +187,7 @@ Item {
                 visible: page.viewModel !== null && (page.viewModel.isNextUpVisible || page.viewModel.isNextUpFailed)
                 failed: page.viewModel !== null && page.viewModel.isNextUpFailed
                 onRetry: page.viewModel.refreshCommand.execute()
+                retrying: page.viewModel !== null && page.viewModel.refreshCommand.isRunning
                 title: Strings.text("NextUp")
                 model: page.viewModel ? page.viewModel.nextUp : null
                 cardKind: "record"
@@ -197,6 +203,7 @@ Item {
                                                      || page.viewModel.isCollectionsFailed)
                 failed: page.viewModel !== null && page.viewModel.isCollectionsFailed
                 onRetry: page.viewModel.refreshCommand.execute()
+                retrying: page.viewModel !== null && page.viewModel.refreshCommand.isRunning
                 title: Strings.text("MyMedia")
                 model: page.viewModel ? page.viewModel.collections : null
                 cardKind: "collection"
@@ -218,6 +225,7 @@ Item {
                     onLinkClicked: item.showDetailCommand.execute()
                     failed: item ? item.isFailed : false
                     onRetry: page.viewModel.refreshCommand.execute() // qmllint disable unqualified
+                    retrying: page.viewModel !== null && page.viewModel.refreshCommand.isRunning // qmllint disable unqualified
                     model: item ? item.items : null
                     cardWidth: 160 * page.cardScale // qmllint disable unqualified
                     cardHeight: (cardWidth - 2 * Theme.spacingSmall) / Theme.posterRatio + 60

@@ -124,6 +124,10 @@ CardControl {
                 elide: Text.ElideRight
             }
         }
+        // The picture covers the card's edge, where other cards show the keyboard's focus.
+        FocusRing {
+            visible: card.visualFocus
+        }
     }
 
     // Made from a component: Qt 6.4's linter does not see the card's id in it.

@@ -6,8 +6,11 @@ import RarezoRurozo.Library
 
 // The suggestions at the top of the home page: a carousel that turns when its pie has run down (six
 // seconds) while the pointer is away, with pips, and on wide pages three more suggestions beside it.
-// Every change of card starts a full turn; the pointer over the carousel, or a press on it, holds the
-// pie. With the pointer over the first card a button leads to the last, over the last one to the first.
+// Every change of card starts a full turn; the pointer over the carousel, a press on it, or the
+// keyboard's focus on it holds the pie. With the pointer over the first card a button leads to the
+// last, over the last one to the first. For the keyboard the carousel is one stop of Tab with a ring:
+// Left and Right turn it (round from the last to the first), Enter opens the card shown, the menu key
+// opens its menu. The pips are light on the dark foot of the card in either theme.
 // A card's caption keeps clear of the pips: beside them while it keeps half the card's width, else
 // above them.
 Item {
@@ -39,10 +42,14 @@ Item {
         leftButton.visible = pointerInside && carousel.currentIndex === 0
         rightButton.visible = pointerInside && carousel.currentIndex === count - 1
     }
+    // The pointer over the carousel or the keyboard on it.
+    readonly property bool held: pointerInside || carousel.activeFocus
+    onHeldChanged: {
+        if (held) pie.pause()
+        else pie.resume()
+    }
     function setPointerInside(inside) {
         pointerInside = inside
-        if (inside) pie.pause()
-        else pie.resume()
         checkButtons()
     }
 
@@ -71,7 +78,7 @@ Item {
                 gesturePolicy: TapHandler.DragThreshold
                 onPressedChanged: {
                     if (pressed) pie.pause()
-                    else if (!root.pointerInside) pie.resume()
+                    else if (!root.held) pie.resume()
                 }
             }
             WheelHandler {
@@ -99,6 +106,15 @@ Item {
                 highlightMoveDuration: 400
                 boundsBehavior: Flickable.StopAtBounds
                 clip: true
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
+                keyNavigationWraps: true
+                readonly property CardViewFocus focusKeys: CardViewFocus { view: carousel }
+                Connections {
+                    target: carousel.Window.window
+                    function onActiveFocusItemChanged() { carousel.focusKeys.takeFocusFrom(carousel.Window.activeFocusItem) }
+                }
+                Keys.onPressed: (event) => { event.accepted = focusKeys.keyPressed(event) }
                 // Only the card shown and its neighbours are made: a turn to the next shows a picture already
                 // there, one further away comes from the disk cache.
                 cacheBuffer: Math.max(0, width)
@@ -107,7 +123,7 @@ Item {
                     if (!root.canAutoScroll) return
                     root.checkButtons()
                     pie.restart()
-                    if (root.pointerInside) pie.pause()
+                    if (root.held) pie.pause()
                 }
                 onWidthChanged: positionViewAtIndex(currentIndex, ListView.Beginning)
                 delegate: Item {
@@ -131,8 +147,13 @@ Item {
                     }
                 }
             }
+            FocusRing {
+                visible: carousel.activeFocus && KeyboardInput.active
+                z: 2
+            }
             RoundButton {
                 id: leftButton
+                focusPolicy: Qt.NoFocus
                 objectName: "scrollLeftButton"
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
@@ -147,6 +168,7 @@ Item {
             }
             RoundButton {
                 id: rightButton
+                focusPolicy: Qt.NoFocus
                 objectName: "scrollRightButton"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
@@ -168,12 +190,23 @@ Item {
                 spacing: Theme.spacingSmall
 
                 PageIndicator {
+                    id: pager
                     objectName: "pager"
                     anchors.verticalCenter: parent.verticalCenter
                     count: root.count
                     currentIndex: carousel.currentIndex
                     interactive: true
                     onCurrentIndexChanged: if (currentIndex !== carousel.currentIndex) root.select(currentIndex)
+                    // The style's pips take the theme's ink, dark on the card's shade in the light theme.
+                    delegate: Rectangle {
+                        required property int index
+                        objectName: "pip"
+                        implicitWidth: 8
+                        implicitHeight: 8
+                        radius: 4
+                        color: "white"
+                        opacity: index === pager.currentIndex ? 0.95 : 0.45 // qmllint disable unqualified
+                    }
                 }
                 ProgressPie {
                     id: pie
