@@ -550,6 +550,7 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         }
         // libmpv names the stream address, whose query may carry the server's access token.
         _log->info("[MPV] Log message: {} - {}", level, core::RedactSecrets(text));
+        if (message && message->log_level <= MPV_LOG_LEVEL_WARN && IsStreamFailure(text)) _streamFailed = true;
         if (message) {
             std::vector<std::string> sideFiles;
             {
@@ -565,6 +566,7 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         if (event.data) _eventEntry = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
         _audioProbe.clear();
         _noAudioSaid = _audioOnNull = false;
+        _streamFailed = false;
         ReachFileLoading.Raise();
         break;
     case MpvEventId::EndFile: {
@@ -1325,7 +1327,15 @@ Result<> MpvClient::StopAsync() {
     return WrapAsResult(MpvError(code), "Mpv | set stop failed");
 }
 
+bool MpvClient::IsStreamFailure(const std::string& text) {
+    // FFmpeg's HTTP protocol on a transfer that broke, or on an answer that refused the rest.
+    return text.find("Stream ends prematurely") != std::string::npos || text.find("Will reconnect at") != std::string::npos ||
+           text.find("HTTP error ") != std::string::npos;
+}
+
 Result<bool> MpvClient::IsStreamReadToEndAsync() {
+    // A stream that failed on the way was read to where it could be, not to its end.
+    if (_streamFailed) return Result<bool>::Ok(false);
     auto size = ReadProperty<std::int64_t>("file-size", "Mpv | get file-size failed");
     if (size.IsFailed() || size.Value() <= 0) return Result<bool>::Ok(false);
     auto position = ReadProperty<std::int64_t>("stream-pos", "Mpv | get stream-pos failed");

@@ -175,8 +175,9 @@ public:
     // Playing, or why not: buffering (not while the user paused), seeking, at the end, idle or paused.
     core::Result<MpvPlayerState> GetPlayerStateAsync();
     core::Result<double> GetCurrentPositionAsync();
-    // Whether the stream of the file was read up to the size its server gave (false when it gave none):
-    // a file that ends early then ends on the server as well.
+    // Whether the stream of the file was read up to the size its server gave (false when it gave none,
+    // or when a transfer of it broke or was refused since the file began to load): a file that ends
+    // early then ends on the server as well.
     core::Result<bool> IsStreamReadToEndAsync();
     core::Result<> SetCurrentPositionAsync(double seconds);
     core::Result<double> GetDurationAsync();
@@ -312,11 +313,14 @@ private:
     // said to play without sound (once per file).
     std::vector<std::string> _audioProbe;
     bool _noAudioSaid = false;
+    // A transfer of the file loading now broke or was refused (libmpv's log said so; any thread).
+    std::atomic<bool> _streamFailed{false};
     bool _nullAudioAsked = false;  // the null output is one of the drivers asked for
     bool _audioOnNull = false;     // it took over for drivers that failed
     void SayIfWithoutSound();
     void LogAudioProbe(const std::string& prefix, const std::string& text, bool outcome);
     static bool NamesNullAudio(const std::string& drivers);
+    static bool IsStreamFailure(const std::string& text);
     std::string CurrentAudioOutput();
 
     // Protocols of AddStreamProtocol, kept at stable addresses for libmpv's user_data.

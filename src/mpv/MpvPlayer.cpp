@@ -232,8 +232,11 @@ void MpvPlayer::OnDataNotify(const MpvClientNotifyEventArgs& args) {
     case MpvClientNotifyType::PlaybackRestart:
         post([this] {
             // The video plays from here: a seek that led here was served, unless the stream waits or
-            // was lost (libmpv restarts at the false end of a lost stream too).
-            if (_streamStatus == MpvStreamStatus::Reading) _playedPosition = _position;
+            // was lost (libmpv restarts at the false end of a lost stream too), or it restarts at the
+            // end (where libmpv puts a stream that fails past where it opened).
+            constexpr double endMargin = 0.5;
+            const bool atEnd = _playbackState == MpvPlayerState::End || (_duration > 0 && _position >= _duration - endMargin);
+            if (_streamStatus == MpvStreamStatus::Reading && !atEnd) _playedPosition = _position;
             _seekPending = false;
             SetIsPlaybackInitialized(true);
         });
@@ -410,6 +413,7 @@ void MpvPlayer::PlayCurrent(bool alwaysResume, const std::shared_ptr<QPromise<vo
     _loadPending = true;
     _playedPosition = _current.Options.StartPosition.value_or(0);
     _seekPending = true;  // until playback starts
+    _playedSinceLoad = false;
     auto guard = _guard;
     auto client = _client;
     auto options = _current.Options;
@@ -609,11 +613,21 @@ void MpvPlayer::CheckWaiting() {
     }
     // libmpv takes a network stream that ended early for the end of the file; nothing more comes.
     // Only the file loaded now can have ended (the end before a reload has loaded is the last file's).
+    // A file that ends before anything played from where it opened (a stream that fails past its
+    // start position, whose position libmpv then puts at the end) has not ended either.
     constexpr double endMargin = 2.0;
-    if (network && !_loadPending && _playbackState == MpvPlayerState::End && _duration > endMargin &&
-        std::isfinite(_position) && _position < _duration - endMargin) {
-        CheckEarlyEnd();
-        return;
+    if (!_loadPending && _playbackState == MpvPlayerState::End && _duration > endMargin) {
+        const bool early = std::isfinite(_position) && _position < _duration - endMargin;
+        if (network && (early || !_playedSinceLoad)) {
+            CheckEarlyEnd();
+            return;
+        }
+        if (!_playedSinceLoad) {
+            // A local file is read whole: it is damaged where it was opened.
+            _fileCutShort = true;
+            GiveUpStream(fmt::format("the file ended before anything played from {:.2f} s", _playedPosition));
+            return;
+        }
     }
     // Frames come many times a second: a position standing this long while playing is a wait.
     constexpr auto standing = std::chrono::milliseconds(500);
@@ -654,7 +668,10 @@ void MpvPlayer::CheckEarlyEnd() {
                 p->CheckWaiting();
                 return;
             }
-            const auto at = fmt::format("{:.2f} s of {:.2f} s", p->_position, p->_duration);
+            const auto at = p->_playedSinceLoad
+                                ? fmt::format("{:.2f} s of {:.2f} s", p->_position, p->_duration)
+                                : fmt::format("{:.2f} s of {:.2f} s, before anything played", p->_playedPosition,
+                                              p->_duration);
             p->_fileCutShort = toEnd;
             p->GiveUpStream(toEnd ? "the file ends at " + at + ": its server has no more of it"
                                   : "the stream ended at " + at);
@@ -677,8 +694,12 @@ void MpvPlayer::SetPosition(double value) {
     // rest of what was buffered, up to libmpv's false end.
     constexpr double seekJump = 1.5;
     bool steady = _playbackState == MpvPlayerState::Playing || _playbackState == MpvPlayerState::Paused;
-    if (steady && _streamStatus != MpvStreamStatus::Lost && std::isfinite(value) && std::abs(value - _position) <= seekJump)
-        _playedPosition = value;
+    // Before anything played since the load, only a restart moves it (libmpv's own moves of a file
+    // that fails there did not play).
+    if (steady && _streamStatus != MpvStreamStatus::Lost && std::isfinite(value) && std::abs(value - _position) <= seekJump) {
+        if (_playbackState == MpvPlayerState::Playing && !_seekPending && value > _position) _playedSinceLoad = true;
+        if (_playedSinceLoad) _playedPosition = value;
+    }
     if (std::isfinite(value) && std::isfinite(_position) && std::abs(value - _position) > seekJump) {
         // What the history reported until now played.
         if (!_seekPending && _streamStatus == MpvStreamStatus::Reading) _playedPosition = _position;

@@ -128,11 +128,17 @@ public:
     // The source is read over the network (not a local file): its waits can end in a loss.
     bool IsNetworkSource() const;
     // The position the history records: the current one, or, while a seek has not restarted playback
-    // or the stream waits or was lost, the last one that played (a seek the stream could not serve
-    // did not play, and a stream only finds out after the seek was asked for).
+    // or the stream waits or was lost, or before anything played since the load, the last one that
+    // played (a seek the stream could not serve did not play, and a stream only finds out after the
+    // seek was asked for; a file that fails past where it opened is put at its end).
     double HistoryPosition() const {
-        return _streamStatus == MpvStreamStatus::Reading && !_seekPending ? _position : _playedPosition;
+        return _streamStatus == MpvStreamStatus::Reading && !_seekPending && _playedSinceLoad ? _position
+                                                                                            : _playedPosition;
     }
+    // Something played since the file (re)loaded: playback went on from where it opened, or from
+    // where it was taken since. A file that ends before that did not play to its end, wherever
+    // libmpv puts its position then.
+    bool HasPlayedSinceLoad() const { return _playedSinceLoad; }
 
 signals:
     void playbackStateChanged();
@@ -192,7 +198,8 @@ private:
     std::chrono::steady_clock::time_point Now() const;
     // Marks the stream lost (its reads end at once) for the reason given.
     void GiveUpStream(const std::string& reason);
-    // A network file that ended before its duration: cut short on its server, or its stream lost.
+    // A network file that ended before its duration, or before anything played: cut short on its
+    // server, or its stream lost.
     void CheckEarlyEnd();
 
     std::shared_ptr<MpvClient> _client;
@@ -229,6 +236,7 @@ private:
     MpvStreamStatus _streamStatus = MpvStreamStatus::Reading;
     double _playedPosition = 0;
     bool _seekPending = false;  // a load or a jump of the position, and playback has not restarted since
+    bool _playedSinceLoad = false;
     bool _isWaiting = false;
     bool _fileCutShort = false;
     bool _earlyEndCheck = false;  // CheckEarlyEnd's read is on its way

@@ -38,9 +38,11 @@ void PlayerTransport::OnPlayerPositionChanged() {
     for (auto* chapter : _vm._chapterSkip.Chapters()) chapter->Follow(position);
 
     double duration = _vm._player->Duration();
-    // A stream that waits for its server or was lost has not reached the end, wherever it stands.
+    // A stream that waits for its server or was lost has not reached the end, wherever it stands;
+    // nor has a file that played nothing since it opened (libmpv puts a file that fails past where
+    // it opened at its end: the player then says what happened).
     bool streamReading = _vm._player->StreamStatus() == mpv::MpvStreamStatus::Reading;
-    if (duration > 5 && streamReading) {
+    if (duration > 5 && streamReading && _vm._player->HasPlayedSinceLoad()) {
         if (_vm.IsEnd()) _vm.SetIsEnd(false);
         bool tip = Settings::ReadLocalSetting<bool>(SettingNames::ShowTipWhenMediaEnd, false);
         double d = std::abs(position - duration);

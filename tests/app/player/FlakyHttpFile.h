@@ -36,11 +36,14 @@ public:
         _changed.notify_all();
     }
 
-    void Serve(const httplib::Request&, httplib::Response& res) {
+    void Serve(const httplib::Request& req, httplib::Response& res) {
         {
-            std::lock_guard lock(_mutex);
+            std::unique_lock lock(_mutex);
             ++_requests;
-            if (_dead) {
+            // A silent server answers nothing, not even its headers, until it comes back.
+            _changed.wait_for(lock, std::chrono::seconds(60), [&] { return !_silent || _closing; });
+            const auto start = req.ranges.empty() ? 0 : static_cast<std::size_t>(std::max<ssize_t>(0, req.ranges[0].first));
+            if (_dead || (_damageRefused && start >= _damageFrom && start < _damageTo)) {
                 res.status = 503;
                 return;
             }
@@ -51,7 +54,10 @@ public:
             _changed.wait_for(lock, std::chrono::seconds(60),
                               [&] { return (!_stalled && offset < _stallAt) || _closing; });
             if (_dead || _closing || offset >= _bytes.size()) return false;
+            // Nothing of the damaged part goes out: the transfer ends where it begins.
+            if (offset >= _damageFrom && offset < _damageTo) return false;
             std::size_t count = std::min<std::size_t>(64 * 1024, _bytes.size() - offset);
+            if (offset < _damageFrom) count = std::min(count, _damageFrom - offset);
             if (_sent + count > _dieAfter) {
                 _dead = true;  // the connection breaks here
                 return false;
@@ -84,6 +90,11 @@ public:
         std::lock_guard lock(_mutex);
         _dieAfter = _sent + more;
     }
+    // Answers no request (not even with headers) until ComeBack.
+    void Silence() {
+        std::lock_guard lock(_mutex);
+        _silent = true;
+    }
     void Stall() {
         std::lock_guard lock(_mutex);
         _stalled = true;
@@ -92,10 +103,19 @@ public:
     // it waits for the server whatever the connection had buffered.
     void ComeBack(std::size_t end = static_cast<std::size_t>(-1)) {
         std::lock_guard lock(_mutex);
-        _dead = _stalled = false;
+        _dead = _stalled = _silent = false;
         _dieAfter = static_cast<std::size_t>(-1);
         _stallAt = end;
         _changed.notify_all();
+    }
+    // The bytes from `from` to `to` are damaged where the file is stored: a transfer that reaches
+    // them ends there (the size was promised whole), one that starts past them is served. One that
+    // starts within them gets nothing, or with `refused` a 503 (a player gives up at once).
+    void Damage(std::size_t from, std::size_t to, bool refused = false) {
+        std::lock_guard lock(_mutex);
+        _damageFrom = from;
+        _damageTo = to;
+        _damageRefused = refused;
     }
     std::size_t Size() const { return _bytes.size(); }
     int Requests() const {
@@ -111,7 +131,8 @@ private:
     std::size_t _sent = 0;
     std::size_t _dieAfter = static_cast<std::size_t>(-1);
     std::size_t _stallAt = static_cast<std::size_t>(-1);
-    bool _dead = false, _stalled = false, _closing = false;
+    std::size_t _damageFrom = static_cast<std::size_t>(-1), _damageTo = 0;
+    bool _dead = false, _stalled = false, _closing = false, _damageRefused = false, _silent = false;
     int _requests = 0;
 };
 

@@ -142,6 +142,7 @@ PlayerHarness::PlayerHarness() {
     Services.CreateHistoryResolver = [this](const MediaSnapshotPtr& s, const std::shared_ptr<mpv::IMpvMediaSourceResolver>&) {
         auto resolver = std::make_shared<FakeHistoryResolver>(s->Name, Reports);
         resolver->HoldFinal = HoldFinalReport;
+        resolver->Start = StartPosition;
         return resolver;
     };
     Services.Removed = [this](PlayerViewModel*) { Removed = true; };

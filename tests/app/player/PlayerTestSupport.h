@@ -127,6 +127,7 @@ struct PlayerHarness {
     FakeConnector* Connector = nullptr;
     std::shared_ptr<LocalFileResolver> LastResolver;
     bool HoldNextResolver = false;
+    double StartPosition = 0;  // where every history resolver made starts its item
     std::shared_ptr<QPromise<void>> HoldFinalReport;  // given to every history resolver made
     std::unique_ptr<PlayerViewModel> ViewModel;
     bool Removed = false;

@@ -1,0 +1,211 @@
+// A file resumed past a point its source cannot give, while libmpv still reads its end: it ends
+// before anything played from where it opened. On every source kind's road nothing counts as
+// watched: no report moves past the resume point, nothing ends or hands over to the next item, and
+// the user reads what happened.
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "FakeEmbyConnection.h"
+#include "FakeEmbyServer.h"
+#include "FlakyHttpFile.h"
+#include "PlayerTestSupport.h"
+#include "SambaServer.h"
+#include "app/common/ResourceToolkit.h"
+#include "app/common/SettingsToolkit.h"
+#include "app/sources/emby/EmbyMediaSourceResolver.h"
+#include "app/sources/smb/SmbMediaSourceResolver.h"
+#include "app/sources/webdav/WebDavMediaSourceResolver.h"
+#include "core/json/Contract.h"
+#include "support/PeerTests.h"
+#include "support/TempHome.h"
+
+namespace rz::app::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// How the file reaches libmpv.
+enum class CutRoad {
+    HttpStops,    // over HTTP, the server stops sending at the damage and sends nothing from there
+    HttpRefuses,  // over HTTP, the server answers 503 for what starts in the damage
+    Smb,          // from a share, through the player's stream protocol: the file is stored cut short
+    LocalFile,    // a local file cut short
+};
+
+struct CutRow {
+    const char* Name;
+    ConnectorType Kind;
+    CutRoad Way;
+    // The sentence the user reads.
+    std::function<QString()> Said;
+};
+
+QString SaidLostFrom(const char* source) {
+    return ResourceToolkit::Format(StringNames::MpvStreamServerLostTemplate, {QString::fromUtf8(source)});
+}
+QString SaidCutShort() { return ResourceToolkit::Text(StringNames::MpvFileCutShort); }
+
+const CutRow cutRows[] = {
+    {"WebDavServerStops", ConnectorType::WebDav, CutRoad::HttpStops, [] { return SaidLostFrom("Attic"); }},
+    {"WebDavServerRefuses", ConnectorType::WebDav, CutRoad::HttpRefuses, [] { return SaidLostFrom("Attic"); }},
+    {"EmbyServerRefuses", ConnectorType::Emby, CutRoad::HttpRefuses, [] { return SaidLostFrom("Attic"); }},
+    {"JellyfinServerRefuses", ConnectorType::Jellyfin, CutRoad::HttpRefuses, [] { return SaidLostFrom("Attic"); }},
+    {"Drive115Refuses", ConnectorType::OneOneFive, CutRoad::HttpRefuses,
+     [] { return SaidLostFrom(ResourceToolkit::Text(StringNames::OneOneFive).toUtf8().constData()); }},
+    {"SmbFileCutShort", ConnectorType::Smb, CutRoad::Smb, SaidCutShort},
+    {"LocalFileCutShort", ConnectorType::Local, CutRoad::LocalFile, SaidCutShort},
+};
+
+constexpr double cutResumeAt = 7;
+
+class PlayerUnplayedEndTest : public ::testing::TestWithParam<CutRow> {
+protected:
+    static void SetUpTestSuite() {
+        const auto bytes = FlakyHttpFile::ReadBytes(PlayerFixtures::RawClip());
+        cutShort = new std::string(bytes.substr(0, bytes.size() * 6 / 10));
+        if (!smb2::test::SambaServer::CanRunSamba(unavailable)) return;
+        smb2::test::SambaConfig config;
+        config.Shares.push_back({"Media", "media", {"read only = yes"}});
+        samba = new smb2::test::SambaServer(config);
+        std::ofstream(samba->Folder("media") / "cut.mkv", std::ios::binary) << *cutShort;
+        samba->Start();
+    }
+    static void TearDownTestSuite() {
+        delete samba;
+        samba = nullptr;
+        delete cutShort;
+        cutShort = nullptr;
+    }
+
+    void SetUp() override {
+        const auto& row = GetParam();
+        if (row.Way == CutRoad::Smb && !samba) RZ_PEER_UNAVAILABLE(unavailable);
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 1);
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 1);
+        // The player's own window: libmpv's reconnects (about 26 s) end first.
+        h.StartPosition = cutResumeAt;
+        file = std::make_unique<FlakyHttpFile>(FlakyHttpFile::ReadBytes(PlayerFixtures::RawClip()), true);
+        // From 4 s to 9 s of the 10 s clip; its index at the end still reads.
+        file->Damage(file->Size() * 4 / 10, file->Size() * 9 / 10, row.Way == CutRoad::HttpRefuses);
+        server.On("GET", "/media/raw.mkv", [this](const httplib::Request& req, httplib::Response& res) { file->Serve(req, res); });
+        server.On("GET", "/emby/videos/100/stream.mkv",
+                  [this](const httplib::Request& req, httplib::Response& res) { file->Serve(req, res); });
+        if (row.Kind == ConnectorType::WebDav) {
+            h.Services.CreateSourceResolver = [](const MediaSnapshotPtr& s) {
+                return std::make_shared<WebDavMediaSourceResolver>(s, ResolverEnvironment::Current());
+            };
+        } else if (row.Kind == ConnectorType::Emby) {
+            ConnectToFakeEmby(server.Url(), home.Path(), env, connection);
+            server.OnJson("GET", "/emby/Users/u1/Items/100", R"({"Id":"100","Name":"Movie","Type":"Movie"})");
+            server.OnJson("POST", "/emby/Items/100/PlaybackInfo",
+                          R"({"MediaSources":[{"Id":"a","Name":"Movie","Container":"mkv","Path":"/media/a.mkv",)"
+                          R"("MediaStreams":[]}],"PlaySessionId":"ps"})");
+            h.Services.CreateSourceResolver = [this](const MediaSnapshotPtr& s) {
+                return std::make_shared<EmbyMediaSourceResolver>(s, connection, env);
+            };
+        } else if (row.Kind == ConnectorType::Smb) {
+            h.Services.CreateSourceResolver = [this](const MediaSnapshotPtr& s) {
+                return std::make_shared<SmbMediaSourceResolver>(s, ResolverEnvironment::Current(),
+                                                                home.Path() / "no-mounts", home.Path() / "no-gvfs");
+            };
+        }
+        // Jellyfin, the drive and local files: the harness's resolver plays the path as it is.
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    }
+    void TearDown() override {
+        h.ViewModel.reset();
+        file->Close();
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 360);
+        SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
+    }
+
+    int ServerPort() { return std::stoi(server.Url().substr(server.Url().rfind(':') + 1)); }
+
+    // The request of the row's kind, the first of a playlist of two.
+    MediaSnapshotPtr Snapshot() {
+        auto s = std::make_shared<MediaSnapshot>();
+        s->Name = "raw";
+        s->Config.Id = "cfg";
+        s->Type = s->Config.Type = GetParam().Kind;
+        const std::string host = server.Url();
+        std::string next;
+        switch (GetParam().Kind) {
+            case ConnectorType::Emby:
+                s->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"Movie","Type":"Movie"})",
+                                                        json::EmbyContract);
+                s->Config.DetailJson = R"({"Name":"Attic","UserId":"u1","Port":8096})";
+                break;
+            case ConnectorType::WebDav:
+                s->Path = host + "/media/raw.mkv";
+                next = host + "/media/next.mkv";
+                s->Config.DetailJson =
+                    R"({"Name":"Attic","Host":")" + host + R"(","Port":)" + std::to_string(ServerPort()) + "}";
+                break;
+            case ConnectorType::Jellyfin:
+                s->Path = host + "/media/raw.mkv";
+                next = host + "/media/next.mkv";
+                s->Config.DetailJson = R"({"Name":"Attic","UserId":"u1","Port":8096})";
+                break;
+            case ConnectorType::OneOneFive:
+                s->Path = host + "/media/raw.mkv";
+                next = host + "/media/next.mkv";
+                break;
+            case ConnectorType::Smb:
+                s->Path = "Media\\cut.mkv";
+                next = "Media\\next.mkv";
+                s->Config.DetailJson = R"({"IP":"127.0.0.1:)" + std::to_string(samba->Port()) + R"(","UserName":")" +
+                                       samba->Config().User + R"(","Password":")" + samba->Config().Password + R"("})";
+                break;
+            default: {
+                const auto local = home.Path() / "cut.mkv";
+                std::ofstream(local, std::ios::binary) << *cutShort;
+                s->Path = local.string();
+                next = (home.Path() / "next.mkv").string();
+                break;
+            }
+        }
+        if (s->Path) s->Playlist = {std::string(*s->Path), next};
+        return s;
+    }
+
+    static inline smb2::test::SambaServer* samba = nullptr;
+    static inline std::string* cutShort = nullptr;
+    static inline std::string unavailable;
+    rz::test::TempHome home;
+    std::unique_ptr<FlakyHttpFile> file;
+    emby::test::FakeEmbyServer server;
+    ResolverEnvironment env;
+    EmbyConnection connection;
+    PlayerHarness h;
+};
+
+TEST_P(PlayerUnplayedEndTest, NothingCountsAsWatchedAndTheUserIsTold) {
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(Snapshot()));
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player() && !h.ViewModel->ErrorMessage().isEmpty(); }, 60s));
+    auto& player = *h.ViewModel->Player();
+    EXPECT_EQ(h.ViewModel->ErrorMessage(), GetParam().Said());
+    EXPECT_FALSE(player.HasPlayedSinceLoad());
+    EXPECT_FALSE(h.ViewModel->IsEnd());
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+    EXPECT_NEAR(player.HistoryPosition(), cutResumeAt, 0.5);
+
+    // The reports go on from where it opened, and so does the last one, as the window closes.
+    const auto reports = h.Reports->size();
+    ASSERT_TRUE(WaitFor([&] { return h.Reports->size() >= reports + 2; }));
+    h.ViewModel->Close();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }, 10s));
+    ASSERT_FALSE(h.Reports->empty());
+    EXPECT_TRUE(h.Reports->back().IsExiting);
+    for (const auto& report : *h.Reports) EXPECT_NEAR(report.Position, cutResumeAt, 0.5) << report.IsExiting;
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlayerUnplayedEndTest, ::testing::ValuesIn(cutRows),
+                         [](const ::testing::TestParamInfo<CutRow>& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace rz::app::test
