@@ -568,6 +568,8 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         _noAudioSaid = _audioOnNull = false;
         _streamFailed = false;
         ReachFileLoading.Raise();
+        // Leaving idle changes none of the properties the state is observed by.
+        NotifyPlayerState();
         break;
     case MpvEventId::EndFile: {
         // A file that failed to open or to play ends with an error: the player hears of it as an
@@ -1379,7 +1381,12 @@ Result<MpvPlayerState> MpvClient::GetPlayerStateAsync() {
     if (eof.Value()) return R::Ok(MpvPlayerState::End);
     auto idle = ReadProperty<bool>("idle-active", "Mpv | get idle-active failed");
     if (idle.IsFailed()) return R::Fail(idle.Errors());
-    return R::Ok(idle.Value() ? MpvPlayerState::Idle : MpvPlayerState::Paused);
+    if (idle.Value()) return R::Ok(MpvPlayerState::Idle);
+    // A file that opens (its server may not answer yet) plays once it can: only the user's pause
+    // is a pause.
+    auto paused = flag("pause", "Mpv | get pause failed");
+    if (paused.IsFailed()) return R::Fail(paused.Errors());
+    return R::Ok(paused.Value() ? MpvPlayerState::Paused : MpvPlayerState::Buffering);
 }
 
 Result<double> MpvClient::GetCurrentPositionAsync() { return ReadProperty<double>("time-pos", "Mpv | get time-pos failed"); }

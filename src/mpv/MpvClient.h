@@ -172,7 +172,8 @@ public:
     core::Result<> PauseAsync();
     core::Result<> ResumeAsync();
     core::Result<> StopAsync();
-    // Playing, or why not: buffering (not while the user paused), seeking, at the end, idle or paused.
+    // Playing, or why not: buffering (also while a file opens; never while the user paused),
+    // seeking, at the end, idle or paused (by the user).
     core::Result<MpvPlayerState> GetPlayerStateAsync();
     core::Result<double> GetCurrentPositionAsync();
     // Whether the stream of the file was read up to the size its server gave (false when it gave none,

@@ -46,6 +46,8 @@ std::optional<LoadFailureReason> LoadFailureReason::FromLogLine(std::string_view
         {"STATUS_NETWORK_NAME_DELETED", "", Kind::ConnectionLost},
         {"STATUS_USER_SESSION_DELETED", "", Kind::ConnectionLost},
         {"STATUS_SMB_BAD_TID", "", Kind::ConnectionLost},
+        // The SMB client's words for a server that took the connection and answered nothing.
+        {"did not answer", "", Kind::TimedOut},
         {"STATUS_LOGON_FAILURE", "", Kind::SignInRefused},
         {"STATUS_ACCESS_DENIED", "", Kind::SignInRefused},
         {"Cannot open file", "No such file or directory", Kind::FileNotFound},
@@ -64,6 +66,7 @@ QString LoadFailureReason::Text() const {
     switch (What) {
         case Kind::ConnectionRefused: return ResourceToolkit::Text(StringNames::MpvFailureConnectionRefused);
         case Kind::ConnectionLost: return ResourceToolkit::Text(StringNames::MpvFailureConnectionLost);
+        case Kind::TimedOut: return ResourceToolkit::Text(StringNames::FailureTimedOut);
         case Kind::FileNotFound: return ResourceToolkit::Text(StringNames::MpvFailureFileNotFound);
         case Kind::SignInRefused:
             return Status ? ResourceToolkit::Format(StringNames::MpvFailureSignInRefusedHttp, QStringList{status})

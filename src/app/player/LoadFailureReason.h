@@ -11,7 +11,7 @@ namespace rz::app {
 
 // Why a file failed to load, as libmpv's log lines (and the stream protocols' failures) tell it.
 struct LoadFailureReason {
-    enum class Kind { ConnectionRefused, ConnectionLost, SignInRefused, FileNotFound, HttpStatus };
+    enum class Kind { ConnectionRefused, ConnectionLost, TimedOut, SignInRefused, FileNotFound, HttpStatus };
     Kind What = Kind::HttpStatus;
     int Status = 0;  // the HTTP status, when an HTTP answer told it
 

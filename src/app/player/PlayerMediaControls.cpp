@@ -26,9 +26,9 @@ PlayerMediaControls::~PlayerMediaControls() = default;
 void PlayerMediaControls::SetPlaybackState(mpv::MpvPlayerState state) {
     using S = mpv::MpvPlayerState;
     using P = platform::MediaPlaybackStatus;
-    _controls->SetPlaybackStatus(state == S::Playing                        ? P::Playing
-                                 : state == S::Paused || state == S::Buffering ? P::Paused
-                                                                               : P::Stopped);
+    // Playback that waits for its data (or a seek) plays as soon as it can: only the user pauses.
+    const bool playing = state == S::Playing || state == S::Buffering || state == S::Seeking;
+    _controls->SetPlaybackStatus(playing ? P::Playing : state == S::Paused ? P::Paused : P::Stopped);
 }
 
 void PlayerMediaControls::SetCanGoNext(bool value) { _controls->SetCanGoNext(value); }

@@ -356,15 +356,16 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
         connect(p, &mpv::MpvPlayer::isPlaybackInitializedChanged, this, [this] {
             if (_player->IsPlaybackInitialized() && !IsWindowClosed()) OnPlaybackInitializedAsync();
         });
-        connect(p, &mpv::MpvPlayer::cacheSpeedChanged, this, [this] {
-            auto speed = _player->CacheSpeed();
-            SetCacheSpeedText(speed <= 0 ? QString() : Q(LocalizedByteSizeText(speed) + "/s"));
-        });
+        connect(p, &mpv::MpvPlayer::cacheSpeedChanged, this, &PlayerViewModel::UpdateCacheSpeedText);
+        connect(p, &mpv::MpvPlayer::isWaitingChanged, this, &PlayerViewModel::UpdateCacheSpeedText);
         connect(p, &mpv::MpvPlayer::playbackStateChanged, this, [this] {
             _systemControls.UpdateStatus();
             _systemControls.UpdateIdleInhibit();
         });
-        connect(p, &mpv::MpvPlayer::streamStatusChanged, this, [this] { OnStreamStatusChangedAsync(); });
+        connect(p, &mpv::MpvPlayer::streamStatusChanged, this, [this] {
+            UpdateCacheSpeedText();
+            OnStreamStatusChangedAsync();
+        });
         connect(p, &mpv::MpvPlayer::trackUpdated, this,
                 [this](const mpv::MpvTrackUpdatedEventArgs& args) { _tracks.OnPlayerTrackUpdated(args); });
         emit playerChanged();
@@ -639,6 +640,14 @@ std::optional<mpv::MpvDemuxerCache> PlayerViewModel::DemuxerCacheFor(ConnectorTy
     cache.MaxBytes = std::to_string(core::RoundHalfEvenToInt(Settings::ReadLocalSetting<double>(SettingNames::MaxCacheSize, 300))) + "MiB";
     cache.ReadaheadSeconds = core::RoundHalfEvenToInt(Settings::ReadLocalSetting<double>(SettingNames::MaxCacheSeconds, 360));
     return cache;
+}
+
+void PlayerViewModel::UpdateCacheSpeedText() {
+    // libmpv measures the speed as data comes: while nothing comes its figure is the last one, long
+    // gone.
+    const bool flowing = _player && !_player->IsWaiting() && _player->StreamStatus() == mpv::MpvStreamStatus::Reading;
+    const auto speed = flowing ? _player->CacheSpeed() : 0;
+    SetCacheSpeedText(speed <= 0 ? QString() : Q(LocalizedByteSizeText(speed) + "/s"));
 }
 
 void PlayerViewModel::SaveRemembered(const char* suffix, double value) {

@@ -540,6 +540,8 @@ private:
     QCoro::Task<> OnNewMediaRequestAsync(MediaSnapshotPtr snapshot);
     std::string ItemContainer(bool series) const;
     void SaveRemembered(const char* suffix, double value);
+    // The cache's download speed, none while playback waits for data or its stream was lost.
+    void UpdateCacheSpeedText();
 
     PlayerServices _services;
     std::shared_ptr<spdlog::logger> _log;

@@ -150,15 +150,19 @@ TEST_P(PlayerHttpStreamLossTest, AServerThatDiesIsLostAfterTheWaitAndReloadedWhe
 }
 
 // The server stops sending without closing: playback waits within the shown delay, and the stream is
-// lost past the window.
+// lost past the window. The header shows no download speed meanwhile (libmpv's figure stands at
+// its last value while nothing comes).
 TEST_P(PlayerHttpStreamLossTest, AServerThatStallsIsSaidToWaitThenLost) {
     PlayUntilOneSecond();
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->CacheSpeedText().isEmpty(); }));
     file->Stall();
     ASSERT_TRUE(WaitFor([&] { return Player().IsWaiting(); }, 10s));
     EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+    EXPECT_EQ(h.ViewModel->CacheSpeedText(), QString());
     ASSERT_TRUE(WaitFor([&] { return Player().StreamStatus() == MpvStreamStatus::Lost; }, 20s));
     ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }));
     ExpectLostWherePlayed();
+    EXPECT_EQ(h.ViewModel->CacheSpeedText(), QString());
 }
 
 // A stall shorter than the window ends without a word: playback goes on.
@@ -343,6 +347,51 @@ INSTANTIATE_TEST_SUITE_P(Roads, PlayerHttpFileCutShortTest, ::testing::Values(Ro
                          [](const ::testing::TestParamInfo<Road>& info) {
                              return info.param == Road::WebDav ? "WebDavFile" : "EmbyStream";
                          });
+
+using PlayerSilentOpenPauseTest = PlayerHttpStreamLossTest;
+
+// The server answers nothing while the file opens: a pause asked for then, on every road, holds
+// once the server answers and the file loads.
+TEST_P(PlayerSilentOpenPauseTest, APauseBeforeTheFirstFrameHoldsOnEveryRoad) {
+    h.Services.CreateMediaControls = [] { return std::make_unique<PressedMediaControls>(); };
+    h.Services.PlayerTiming.WaitWindow = 60s;
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    struct PauseRoad {
+        const char* Name;
+        std::function<void()> Pause;
+    };
+    auto* vm = h.ViewModel.get();
+    const PauseRoad roads[] = {
+        {"Space", [vm] { vm->OnWindowKeyUp(Qt::Key_Space, Qt::NoModifier); }},
+        {"a click on the video", [vm] { vm->PlayPauseCommand()->execute(); }},
+        {"the media controls' pause", [vm] { emit vm->MediaControls()->pauseRequested(); }},
+        {"the media controls' play-pause", [vm] { emit vm->MediaControls()->playPauseRequested(); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.Name);
+        file->Silence();
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(Snapshot()));
+        ASSERT_TRUE(WaitFor([&] {
+            auto* p = h.ViewModel->Player();
+            return p && p->IsLoading() && p->WantsToPlay() && h.ViewModel->MediaControls();
+        }, 10s)) << (h.ViewModel->Player() ? h.ViewModel->Player()->PlaybackStateValue() : -1);
+        road.Pause();
+        ASSERT_TRUE(WaitFor([&] { return Player().PlaybackState() == mpv::MpvPlayerState::Paused; }, 10s))
+            << Player().PlaybackStateValue();
+        file->ComeBack();
+        ASSERT_TRUE(WaitFor([&] { return Player().IsPlaybackInitialized() && !h.ViewModel->IsConnecting(); }, 20s));
+        // Two progress reports after playback began: the pause stands, nothing plays on.
+        const double at = Player().Position();
+        const auto reports = h.Reports->size();
+        ASSERT_TRUE(WaitFor([&] { return h.Reports->size() >= reports + 2; }));
+        EXPECT_EQ(Player().PlaybackState(), mpv::MpvPlayerState::Paused);
+        EXPECT_EQ(h.ViewModel->Client()->GetPlayerStateAsync().Value(), mpv::MpvPlayerState::Paused);
+        EXPECT_LT(Player().Position(), at + 0.5);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PlayerSilentOpenPauseTest, ::testing::Values(Road::WebDav),
+                         [](const ::testing::TestParamInfo<Road>&) { return std::string("WebDavFile"); });
 
 }  // namespace
 }  // namespace rz::app::test

@@ -23,12 +23,14 @@ protected:
     }
 };
 
+// Waiting for data or a seek is no pause: the user did not pause (a desktop control would offer
+// to play what tries to play).
 TEST_F(PlayerMediaControlsTest, StatesShowAsPlayingPausedOrStopped) {
     auto controls = PlayerMediaControls::Create();
     ASSERT_NE(controls, nullptr);
     using S = mpv::MpvPlayerState;
-    const std::vector<std::pair<S, QString>> cases{{S::Playing, "Playing"}, {S::Buffering, "Paused"},
-                                                   {S::Seeking, "Stopped"}, {S::Paused, "Paused"},
+    const std::vector<std::pair<S, QString>> cases{{S::Playing, "Playing"}, {S::Buffering, "Playing"},
+                                                   {S::Paused, "Paused"},   {S::Seeking, "Playing"},
                                                    {S::End, "Stopped"},     {S::Playing, "Playing"},
                                                    {S::Idle, "Stopped"}};
     for (const auto& [state, status] : cases) {

@@ -20,6 +20,7 @@
 #include "app/sources/smb/SmbMediaSourceResolver.h"
 #include "support/Gate.h"
 #include "support/LoopbackServer.h"
+#include "support/SilentListener.h"
 #include "support/TempHome.h"
 
 namespace rz::app::test {
@@ -55,6 +56,10 @@ TEST(LoadFailureReasonTest, ReadsTheReasonFromLogLines) {
         {"[MPV] Opening a rzsmb stream failed: Cannot connect to the SMB server nas: Receiving from the server failed: "
          "Connection reset by peer",
          Reason{Kind::ConnectionLost}},
+        // A server that takes the connection and answers nothing.
+        {"[MPV] Opening a rzsmb stream failed: Cannot connect to the SMB server nas: The server did not answer the SMB2 "
+         "negotiation in time",
+         Reason{Kind::TimedOut}},
         // Lines that name no reason of a failed load.
         {"[MPV] Log message: error - Failed to open http://127.0.0.1:8096/a.mkv.", std::nullopt},
         {"[MPV] Log message: warn - No such file or directory", std::nullopt},
@@ -291,25 +296,37 @@ private:
     std::thread _thread;
 };
 
-// A share whose server closes the connection while the file opens: the error says the connection was
-// lost, as the files pages do.
-TEST(PlayerReloadTest, ShareServerThatClosesTheConnectionIsNamedAsALostConnection) {
+// A share whose server closes the connection while the file opens, or answers nothing: the error
+// says what the log says, as the files pages do.
+TEST(PlayerReloadTest, AShareServerThatFailsTheOpeningIsNamed) {
     rz::test::TempHome home;
-    ClosingServer server;
-    PlayerHarness h;
-    h.Services.CreateSourceResolver = [&](const MediaSnapshotPtr& s) {
-        return std::make_shared<SmbMediaSourceResolver>(s, ResolverEnvironment::Current(), home.Path() / "no-mounts",
-                                                        home.Path() / "no-gvfs");
+    ClosingServer closing;
+    rz::test::SilentListener silent;
+    const struct {
+        const char* Name;
+        int Port;
+        StringNames Reason;
+    } cases[] = {
+        {"closes the connection", closing.Port, StringNames::MpvFailureConnectionLost},
+        {"answers nothing", silent.Port(), StringNames::FailureTimedOut},
     };
-    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
-    auto snapshot = h.Snapshot("clip.mkv");
-    snapshot->Type = ConnectorType::Smb;
-    snapshot->Path = "Videos\\clip.mkv";
-    snapshot->Config.DetailJson = R"({"IP":"127.0.0.1:)" + std::to_string(server.Port) + R"(","UserName":"u","Password":"p"})";
-    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
-    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
-    EXPECT_EQ(h.ViewModel->ErrorMessage(), ResourceToolkit::Text(StringNames::MpvErrorLoadingFailed) + " " +
-                                               ResourceToolkit::Text(StringNames::MpvFailureConnectionLost));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PlayerHarness h;
+        h.Services.CreateSourceResolver = [&](const MediaSnapshotPtr& s) {
+            return std::make_shared<SmbMediaSourceResolver>(s, ResolverEnvironment::Current(), home.Path() / "no-mounts",
+                                                            home.Path() / "no-gvfs");
+        };
+        h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+        auto snapshot = h.Snapshot("clip.mkv");
+        snapshot->Type = ConnectorType::Smb;
+        snapshot->Path = "Videos\\clip.mkv";
+        snapshot->Config.DetailJson = R"({"IP":"127.0.0.1:)" + std::to_string(c.Port) + R"(","UserName":"u","Password":"p"})";
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
+        ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 20s));
+        EXPECT_EQ(h.ViewModel->ErrorMessage(), ResourceToolkit::Text(StringNames::MpvErrorLoadingFailed) + " " +
+                                                   ResourceToolkit::Text(c.Reason));
+    }
 }
 
 }  // namespace
