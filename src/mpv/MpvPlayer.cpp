@@ -232,12 +232,15 @@ void MpvPlayer::OnDataNotify(const MpvClientNotifyEventArgs& args) {
     case MpvClientNotifyType::PlaybackRestart:
         post([this] {
             // The video plays from here: a seek that led here was served, unless the stream waits or
-            // was lost (libmpv restarts at the false end of a lost stream too), or it restarts at the
-            // end (where libmpv puts a stream that fails past where it opened).
+            // was lost (libmpv restarts at the false end of a lost stream too). A restart at the end
+            // serves nothing: libmpv puts a stream that fails past where it opened there, to show
+            // the last frame, which plays nothing of what was asked for.
             constexpr double endMargin = 0.5;
             const bool atEnd = _playbackState == MpvPlayerState::End || (_duration > 0 && _position >= _duration - endMargin);
-            if (_streamStatus == MpvStreamStatus::Reading && !atEnd) _playedPosition = _position;
-            _seekPending = false;
+            if (!atEnd) {
+                if (_streamStatus == MpvStreamStatus::Reading) _playedPosition = _position;
+                _seekPending = false;
+            }
             SetIsPlaybackInitialized(true);
         });
         break;
