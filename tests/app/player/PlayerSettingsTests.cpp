@@ -221,6 +221,37 @@ TEST_F(PlayerSettingsTest, ALocalSubtitleBelongsToTheVideoItWasPickedFor) {
     EXPECT_TRUE(vm().LocalSubtitlePath().isEmpty()) << "removed for good";
 }
 
+// The next item that auto-next plays at the end of the video starts without the file picked for
+// the video: neither in the list nor in libmpv.
+TEST_F(PlayerSettingsTest, ALocalSubtitleStaysWithItsVideoWhenTheNextPlaysOnItsOwn) {
+    const auto& f = PlayerFixtures::Get();
+    auto subtitle = home.Path() / "episode.srt";
+    rz::test::WriteFile(subtitle, "1\n00:00:00,000 --> 00:00:08,000\nHello\n");
+    auto listed = [&] {
+        return std::count_if(vm().Subtitles().begin(), vm().Subtitles().end(),
+                             [](auto* s) { return s->NameText().contains("episode"); });
+    };
+    auto inLibmpv = [&] {
+        auto tracks = vm().Client()->GetTracksAsync();
+        if (!tracks.IsSuccess()) return -1;
+        return static_cast<int>(std::count_if(tracks.Value().begin(), tracks.Value().end(), [](const auto& t) {
+            return t.Type == mpv::MpvTrackType::Subtitle && t.Title.find("episode") != std::string::npos;
+        }));
+    };
+    Open(h.Snapshot(f.Long1, {f.Long1, f.Long2}));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    vm().PickAndSetLocalSubtitleCommand()->execute(QString::fromStdString(subtitle.string()));
+    ASSERT_TRUE(Idle(vm().PickAndSetLocalSubtitleCommand()));
+    ASSERT_TRUE(WaitFor([&] { return listed() == 1; }));
+    vm().SeekCommand()->execute(7.0);
+    ASSERT_TRUE(WaitFor([&] { return vm().Title().toStdString() == "player-second"; }, 20s));
+    ASSERT_TRUE(WaitPlaying("player-second"));
+    ASSERT_TRUE(WaitFor([&] { return vm().Player()->Position() > 1; }));
+    EXPECT_TRUE(vm().LocalSubtitlePath().isEmpty());
+    EXPECT_EQ(listed(), 0);
+    EXPECT_EQ(inLibmpv(), 0);
+}
+
 // A subtitle file loaded beside a video's own subtitles lists each of them once.
 TEST_F(PlayerSettingsTest, ALoadedSubtitleFileListsEachEmbeddedTrackOnce) {
     const auto& rich = mpv::test::MpvFixtures::Get().Rich;
