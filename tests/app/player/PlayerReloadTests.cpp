@@ -236,29 +236,6 @@ TEST(PlayerReloadTest, AnErrorOfTheReplacedLoadDoesNotStandOverTheReload) {
     ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }));
 }
 
-// A file of a share that no desktop mount serves is read through the stream protocol its resolver
-// readies on the player's client: the load reaches the share's server (nothing listens there), and
-// the error names that reason.
-TEST(PlayerReloadTest, ShareFileIsReadThroughTheStreamProtocolOfItsResolver) {
-    rz::test::TempHome home;
-    PlayerHarness h;
-    h.Services.CreateSourceResolver = [&](const MediaSnapshotPtr& s) {
-        return std::make_shared<SmbMediaSourceResolver>(s, ResolverEnvironment::Current(), home.Path() / "no-mounts",
-                                                        home.Path() / "no-gvfs");
-    };
-    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
-    auto snapshot = h.Snapshot("clip.mkv");
-    snapshot->Type = ConnectorType::Smb;
-    snapshot->Path = "Videos\\clip.mkv";
-    snapshot->Config.DetailJson =
-        R"({"IP":"127.0.0.1:)" + std::to_string(FreePort()) + R"(","UserName":"u","Password":"p"})";
-    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(snapshot));
-    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
-    auto message = h.ViewModel->ErrorMessage();
-    EXPECT_TRUE(message.endsWith(" " + ResourceToolkit::Text(StringNames::MpvFailureConnectionRefused)))
-        << message.toStdString();
-}
-
 // Accepts every connection on 127.0.0.1 and closes it at once, as a server that is going down does.
 class ClosingServer {
 public:
@@ -296,8 +273,9 @@ private:
     std::thread _thread;
 };
 
-// A share whose server closes the connection while the file opens, or answers nothing: the error
-// says what the log says, as the files pages do.
+// A file of a share that no desktop mount serves is read through the stream protocol its resolver
+// readies on the player's client. A share whose server is not there, closes the connection while
+// the file opens, or answers nothing: the error says what the log says, as the files pages do.
 TEST(PlayerReloadTest, AShareServerThatFailsTheOpeningIsNamed) {
     rz::test::TempHome home;
     ClosingServer closing;
@@ -307,6 +285,7 @@ TEST(PlayerReloadTest, AShareServerThatFailsTheOpeningIsNamed) {
         int Port;
         StringNames Reason;
     } cases[] = {
+        {"is not there", FreePort(), StringNames::MpvFailureConnectionRefused},
         {"closes the connection", closing.Port, StringNames::MpvFailureConnectionLost},
         {"answers nothing", silent.Port(), StringNames::FailureTimedOut},
     };

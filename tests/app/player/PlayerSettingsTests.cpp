@@ -56,6 +56,16 @@ protected:
         return WaitFor([&] { return !command->IsRunning(); });
     }
     PlayerViewModel& vm() { return *h.ViewModel; }
+    // The subtitle file "episode.srt" of the home, written once, and how often the list shows it.
+    std::filesystem::path EpisodeSubtitle() {
+        auto subtitle = home.Path() / "episode.srt";
+        if (!std::filesystem::exists(subtitle)) rz::test::WriteFile(subtitle, "1\n00:00:00,000 --> 00:00:08,000\nHello\n");
+        return subtitle;
+    }
+    long EpisodeSubtitlesListed() {
+        return std::count_if(vm().Subtitles().begin(), vm().Subtitles().end(),
+                             [](auto* s) { return s->NameText().contains("episode"); });
+    }
 
     rz::test::TempHome home;
     PlayerHarness h;
@@ -184,12 +194,8 @@ TEST_F(PlayerSettingsTest, ASubtitleFileThatFailsToLoadSaysSo) {
 // it, and the video it was picked for gets it again.
 TEST_F(PlayerSettingsTest, ALocalSubtitleBelongsToTheVideoItWasPickedFor) {
     const auto& f = PlayerFixtures::Get();
-    auto subtitle = home.Path() / "episode.srt";
-    rz::test::WriteFile(subtitle, "1\n00:00:00,000 --> 00:00:08,000\nHello\n");
-    auto loaded = [&] {
-        return std::count_if(vm().Subtitles().begin(), vm().Subtitles().end(),
-                             [](auto* s) { return s->NameText().contains("episode"); });
-    };
+    const auto subtitle = EpisodeSubtitle();
+    auto loaded = [&] { return EpisodeSubtitlesListed(); };
 
     Open(h.Snapshot(f.Long1, {f.Long1, f.Long2}));
     ASSERT_TRUE(WaitPlaying("player-first"));
@@ -225,12 +231,8 @@ TEST_F(PlayerSettingsTest, ALocalSubtitleBelongsToTheVideoItWasPickedFor) {
 // the video: neither in the list nor in libmpv.
 TEST_F(PlayerSettingsTest, ALocalSubtitleStaysWithItsVideoWhenTheNextPlaysOnItsOwn) {
     const auto& f = PlayerFixtures::Get();
-    auto subtitle = home.Path() / "episode.srt";
-    rz::test::WriteFile(subtitle, "1\n00:00:00,000 --> 00:00:08,000\nHello\n");
-    auto listed = [&] {
-        return std::count_if(vm().Subtitles().begin(), vm().Subtitles().end(),
-                             [](auto* s) { return s->NameText().contains("episode"); });
-    };
+    const auto subtitle = EpisodeSubtitle();
+    auto listed = [&] { return EpisodeSubtitlesListed(); };
     auto inLibmpv = [&] {
         auto tracks = vm().Client()->GetTracksAsync();
         if (!tracks.IsSuccess()) return -1;
