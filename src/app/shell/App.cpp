@@ -33,6 +33,7 @@
 #include "core/Logging.h"
 #include "core/Paths.h"
 #include "mpv/MpvLibrary.h"
+#include "platform/ExitWatchdog.h"
 #include "platform/RestartLauncher.h"
 #include "ui-kit/Background.h"
 #include "ui-kit/IconPictures.h"
@@ -282,6 +283,10 @@ int App::Run() {
     FillHooks(*app);
     app->LaunchCommand()->execute();
     int code = exec();
+    if (!selfChecked && code == 0) code = 1;
+    // Nothing from here on may hold the exit: a thread that never returns (Qt's picture reader in
+    // open() on a pipe, a read of a hung network file system) would keep the process for good.
+    platform::ArmExitWatchdog(ExitBound, code);
     // A coroutine still waiting for the pool (the launch, when a signal ends the start before the
     // store has opened) would stay suspended, its frames and what they hold never freed: it resumes
     // here once, sees the end and stops.
@@ -289,7 +294,6 @@ int App::Run() {
     // Bounded: a call that hangs on a peer does not hold the exit.
     (void)kit::BackgroundPool().waitForDone(1000);
     QCoreApplication::sendPostedEvents();
-    if (!selfChecked && code == 0) code = 1;
     spdlog::info("Exiting with code {}.", code);
     return code;
 }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QQmlEngine>
 
+#include <chrono>
 #include <memory>
 
 #include "app/common/models/ConnectorConfig.h"
@@ -22,6 +23,9 @@ class App : public QApplication {
     Q_OBJECT
 public:
     static constexpr const char* Id = "Varnel.RarezoRurozo";
+    // The most the way out takes once the event loop has ended (windows, QML engine, pools); past it
+    // the process ends at once with the exit's code.
+    static constexpr std::chrono::milliseconds ExitBound{5000};
 
     App(int& argc, char** argv);
     ~App() override;

@@ -44,6 +44,11 @@ class ConnectorConfigItemViewModel : public kit::DataViewModelBase<ConnectorConf
     Q_PROPERTY(QUrl icon READ Icon NOTIFY iconChanged)
     // The icon is the kind's packaged picture (drawn as it is), not the configuration's own.
     Q_PROPERTY(bool isPackagedIcon READ IsPackagedIcon NOTIFY iconChanged)
+    // The icon split by where it may be drawn, each empty unless the icon is of its kind: the
+    // packaged picture (a plain Image may draw it) and the configuration's own (only the bounded
+    // decoder may, whatever order QML reads them in).
+    Q_PROPERTY(QUrl packagedIcon READ PackagedIcon NOTIFY iconChanged)
+    Q_PROPERTY(QUrl ownIcon READ OwnIcon NOTIFY iconChanged)
     Q_PROPERTY(rz::kit::Command* activateCommand READ ActivateCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* modifyCommand READ ModifyCommand CONSTANT)
     Q_PROPERTY(rz::kit::Command* removeCommand READ RemoveCommand CONSTANT)
@@ -86,6 +91,8 @@ public:
     bool IsInUse() const { return _isInUse; }
     QUrl Icon() const { return _icon; }
     bool IsPackagedIcon() const noexcept { return _isPackagedIcon; }
+    QUrl PackagedIcon() const { return _isPackagedIcon ? _icon : QUrl(); }
+    QUrl OwnIcon() const { return _isPackagedIcon ? QUrl() : _icon; }
 
     kit::Command* ActivateCommand() const { return _activateCommand; }
     kit::Command* ModifyCommand() const { return _modifyCommand; }

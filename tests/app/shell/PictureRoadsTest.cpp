@@ -9,7 +9,11 @@
 // huge answer, a drip that never ends and garbage.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QQmlComponent>
+#include <QRegularExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -24,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +39,8 @@
 
 #include "ShellTestSupport.h"
 #include "app/shell/App.h"
+#include "app/startup/ConnectorConfigItemViewModel.h"
+#include "core/Paths.h"
 #include "support/LoopbackServer.h"
 #include "support/PictureBombs.h"
 #include "support/TempHome.h"
@@ -573,6 +580,53 @@ TEST_F(HostilePictureRoadsTest, EachControlShowsAnOutsideNameAsTextAndReadsNoPic
         ASSERT_TRUE(SettlePictureReader(*window));
         ExpectShownPlainAndPipeUnread(*window, name, pipe);
         EXPECT_EQ(watch.Take(), 0) << "the name's picture was read from the pipe";
+    }
+}
+
+// The plain pictures of the QML that ships, each with the one road its source comes by. A plain Image
+// (BorderImage, AnimatedImage) reads a file on Qt's picture thread, unbounded and unguarded (a pipe
+// holds it in open() for good, and the exit with it): none may be given a user's or a server's
+// picture, which goes through ImageEx. A new one must be added here with its road.
+TEST(PlainImageRoadsTest, EveryPlainImageDrawsOnlyPackagedOrDrawnPictures) {
+    const std::map<QString, std::vector<const char*>> roads{
+        {"RarezoRurozo/Startup/ConnectorConfigItemControl.qml",
+         {"the kind's packaged picture: the view model's packagedIcon, empty for the configuration's own"}},
+        {"RarezoRurozo/Startup/ConnectorGlyph.qml", {"the kind's packaged picture: Connectors.icon(type)"}},
+        {"RarezoRurozo/Startup/QrSignInPanel.qml", {"the sign-in code the program draws, as a data: PNG"}},
+        {"RarezoRurozo/Kit/PathIcon.qml", {"the kit's icons, drawn: image://kiticon"}},
+        {"RarezoRurozo/Kit/AppTitleBar.qml", {"iconSource, which no window sets"}},
+        {"RarezoRurozo/Kit/CardControl.qml", {"a card's shadow and face, drawn: image://kitcard"}},
+    };
+    const QRegularExpression plain(QStringLiteral(R"(^\s*(Image|BorderImage|AnimatedImage|AnimatedSprite)\s*\{)"),
+                                   QRegularExpression::MultilineOption);
+    std::map<QString, std::size_t> found;
+    int files = 0;
+    for (QDirIterator it(QStringLiteral(":/qt/qml/RarezoRurozo"), {QStringLiteral("*.qml")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        QFile file(it.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+        ++files;
+        const QString text = QString::fromUtf8(file.readAll());
+        std::size_t count = 0;
+        for (auto match = plain.globalMatch(text); match.hasNext(); match.next()) ++count;
+        if (count) found[file.fileName().mid(int(std::strlen(":/qt/qml/")))] += count;
+    }
+    ASSERT_GT(files, 50) << "the shipped QML was not found";
+    for (const auto& [name, count] : found) {
+        const auto road = roads.find(name);
+        EXPECT_NE(road, roads.end()) << name.toStdString() << " has a plain picture of no known road";
+        if (road != roads.end()) {
+            EXPECT_EQ(count, road->second.size()) << name.toStdString();
+        }
+    }
+    for (const auto& [name, road] : roads) EXPECT_TRUE(found.count(name)) << name.toStdString() << " no longer has it";
+    // The packaged road: every kind's picture is a file under the assets' icons folder.
+    for (int type = 0; type <= 6; ++type) {
+        SCOPED_TRACE(type);
+        const QUrl icon = ConnectorConfigItemViewModel::DefaultIconOf(static_cast<ConnectorType>(type));
+        ASSERT_TRUE(icon.isLocalFile());
+        EXPECT_TRUE(icon.toLocalFile().startsWith(QString::fromStdString((core::AssetsFolder() / "icons").string())));
     }
 }
 

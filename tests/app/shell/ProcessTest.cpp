@@ -3,7 +3,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -12,6 +16,7 @@
 #include <vector>
 
 #include "ShellTestSupport.h"
+#include "app/shell/App.h"
 #include "app/common/PlayerEnums.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/models/ConnectorConfig.h"
@@ -167,6 +172,44 @@ TEST_F(ProgramTest, ATerminationSignalEndsTheProgramNormally) {
         EXPECT_TRUE(WaitForLog("Signal " + std::to_string(number) + " received")) << Log();
         std::filesystem::remove_all(home.Path() / "local" / "Logger");
     }
+}
+
+// A stored configuration whose own icon is a pipe nobody writes: the start page's card asks for the
+// icon (the pipe is opened, and refused unread), and SIGTERM then ends the program within its bound.
+// Qt's picture reader used to wait in open() on such a pipe, and the exit for that thread, for good.
+TEST_F(ProgramTest, AConfigurationWhoseIconIsAPipeDoesNotHoldTheExit) {
+    EnsureApplication();
+    const auto pipe = home.Path() / "icon.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    {
+        auto setup = rz::test::NewDataStore();
+        setup->InitializeAsync(AppViewModel::DatabasePath());
+        LocalConnectorConfig local;
+        local.Path = home.Path().string();
+        auto config = MakeConfig("piped", ConnectorType::Local, json::Write(local, json::AppContract));
+        config.Icon = pipe.string();
+        setup->AddOrUpdateConnectorConfigAsync(config);
+    }
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{watch};
+    ASSERT_GE(::inotify_add_watch(watch, pipe.c_str(), IN_OPEN), 0);
+    auto* p = Start();
+    ASSERT_TRUE(WaitForLog("Started, process")) << Log();
+    pollfd ready{watch, POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 30000), 1) << "the card never asked for its icon\n" << Log();
+    const auto signalled = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(static_cast<pid_t>(p->processId()), SIGTERM), 0);
+    // The windows close, then the way out takes at most its bound.
+    const auto bound = App::ExitBound + 10s;
+    ASSERT_TRUE(p->waitForFinished(int(std::chrono::milliseconds(bound).count()))) << Log();
+    EXPECT_LT(std::chrono::steady_clock::now() - signalled, bound);
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0) << Log();
+    EXPECT_NE(Log().find("Exiting with code 0."), std::string::npos) << Log();
 }
 
 // The Bilibili client's gRPC messages and libprotobuf are opened on the first gRPC call: the program's

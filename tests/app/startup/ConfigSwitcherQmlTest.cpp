@@ -6,8 +6,11 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQuickTest/quicktest.h>
+
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -19,6 +22,7 @@
 #include "support/CardLift.h"
 #include "support/LoopbackServer.h"
 #include "support/PictureBombs.h"
+#include "support/TempHome.h"
 #include "ui-kit/ImageEx.h"
 #include "app/shell/App.h"
 #include "app/startup/ConfigIconSelectorViewModel.h"
@@ -64,10 +68,14 @@ TEST_F(ConfigSwitcherQmlTest, EveryControlLoads) {
     }
 }
 
-// A configuration's own icon comes from a server through the kit's bounded decoder: a bomb is drawn
-// at the card's size or refused (the initials show), ordinary art shows; the kind's packaged picture
-// is drawn as it is.
+// A configuration's own icon comes from a server or a file through the kit's bounded decoder: a bomb
+// is drawn at the card's size or refused (the initials show), ordinary art shows, a pipe is refused
+// unread; the kind's packaged picture is drawn as it is. The card's plain Image is never given the
+// configuration's own icon, not even for a moment while the card takes its view model.
 TEST_F(ConfigSwitcherQmlTest, AConfigurationsOwnIconComesThroughTheBoundedDecoder) {
+    rz::test::TempDir folder;
+    const auto pipe = folder.Path() / "icon.png";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     const std::map<std::string, std::string> files{
         {"strip.png", rz::test::StripPngBytes({1, 60000})},
         {"mono.png", rz::test::MonoPngBytes({5000, 5000})},
@@ -92,19 +100,24 @@ TEST_F(ConfigSwitcherQmlTest, AConfigurationsOwnIconComesThroughTheBoundedDecode
         }
     } stop{server, thread};
     const struct {
-        const char* file;  // none: the kind's packaged picture
+        const char* file;  // none: the kind's packaged picture; "pipe": a local pipe
         bool shows;
-    } icons[] = {{"strip.png", true}, {"mono.png", true},  {"circles.svg", false},
-                 {"header.png", false}, {"art.png", true}, {nullptr, true}};
+    } icons[] = {{"strip.png", true},   {"mono.png", true}, {"circles.svg", false}, {"header.png", false},
+                 {"art.png", true},     {"pipe", false},    {nullptr, true}};
     for (const auto& icon : icons) {
         SCOPED_TRACE(icon.file ? icon.file : "packaged");
         auto config = MakeConfig("c", ConnectorType::Emby, EmbyDetail("http://emby.lan", 8096, "t"));
         if (icon.file) config.Icon = "http://127.0.0.1:" + std::to_string(port) + "/i/" + icon.file;
+        if (icon.file && std::string(icon.file) == "pipe") config.Icon = pipe.string();
         ConnectorConfigItemViewModel item(config, {}, false);
         auto window = Create("ApplicationWindow { width: 480; height: 200; visible: true; color: \"#121317\"\n"
                              "  property alias card: card\n"
                              "  ConnectorConfigItemControl { id: card; x: 20; y: 20 } }");
         ASSERT_TRUE(window);
+        auto* plain = window->findChild<QQuickItem*>(QStringLiteral("configIcon"));
+        ASSERT_TRUE(plain);
+        EXPECT_TRUE(plain->property("source").toUrl().isEmpty());
+        QSignalSpy plainSources(plain, SIGNAL(sourceChanged(QUrl)));
         window->property("card").value<QObject*>()->setProperty("viewModel", QVariant::fromValue<QObject*>(&item));
         auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
         const char* name = icon.file ? "ownConfigIcon" : "configIcon";
@@ -123,6 +136,10 @@ TEST_F(ConfigSwitcherQmlTest, AConfigurationsOwnIconComesThroughTheBoundedDecode
             EXPECT_TRUE(QTest::qWaitFor([&] { return picture->opacity() == 1; })) << "faded in";
         }
         if (icon.file && std::string(icon.file) == "art.png") Shot(quickWindow, "own-config-icon");
+        if (!icon.file) Shot(quickWindow, "packaged-config-icon");
+        for (const auto& emitted : plainSources)
+            EXPECT_EQ(emitted.at(0).toUrl(), icon.file ? QUrl() : item.Icon()) << "the plain Image was given "
+                                                                                 << emitted.at(0).toUrl().toString().toStdString();
     }
 }
 

@@ -51,9 +51,10 @@ CardControl {
         id: picture
         property int side
         property string initials
-        property url source
-        property bool packaged: true
-        readonly property bool ready: packaged ? icon.status === Image.Ready : ownIcon.status === ImageEx.Ready
+        // At most one of them is set: the kind's packaged picture, or the configuration's own.
+        property url packagedSource
+        property url ownSource
+        readonly property bool ready: icon.status === Image.Ready || ownIcon.status === ImageEx.Ready
 
         Rectangle {
             anchors.fill: parent
@@ -71,12 +72,13 @@ CardControl {
             }
         }
         // The kind's packaged picture as it is; the configuration's own (a server's or a file's) through
-        // the kit's bounded decoder.
+        // the kit's bounded decoder. Each takes only its own kind from the view model: a plain Image
+        // reads a file on Qt's picture thread, which a pipe holds in open() for good.
         Image {
             id: icon
             objectName: "configIcon"
             anchors.fill: parent
-            source: picture.packaged ? picture.source : ""
+            source: picture.packagedSource
             sourceSize.width: picture.side * 2
             sourceSize.height: picture.side * 2
             fillMode: Image.PreserveAspectFit
@@ -89,7 +91,7 @@ CardControl {
             id: ownIcon
             objectName: "ownConfigIcon"
             anchors.fill: parent
-            source: picture.packaged ? "" : picture.source
+            source: picture.ownSource
             fillMode: ImageEx.PreserveAspectFit
             opacity: status === ImageEx.Ready ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: Theme.fadeDuration } }
@@ -105,8 +107,8 @@ CardControl {
             Layout.preferredHeight: side
             Layout.alignment: Qt.AlignVCenter
             initials: root.viewModel ? Connectors.title(root.viewModel.connectorType).slice(0, 2) : ""
-            source: root.viewModel && String(root.viewModel.icon).length > 3 ? root.viewModel.icon : ""
-            packaged: !root.viewModel || root.viewModel.isPackagedIcon
+            packagedSource: root.viewModel ? root.viewModel.packagedIcon : ""
+            ownSource: root.viewModel && String(root.viewModel.ownIcon).length > 3 ? root.viewModel.ownIcon : ""
         }
 
         ColumnLayout {
