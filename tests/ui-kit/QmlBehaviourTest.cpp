@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -816,13 +817,25 @@ TEST(QmlBehaviourTest, ImageExOutOfViewIsShownInTheFrameThatBringsItIntoView) {
     EXPECT_EQ(below->property("status").toInt(), 2) << "loading until it comes into view";
     EXPECT_FALSE(below->property("hasImage").toBool());
 
-    // Scrolled into view: shown by the next frame.
-    bool readyAtSwap = false;
-    QObject::connect(window, &QQuickWindow::frameSwapped, window,
-                     [&] { readyAtSwap = below->property("status").toInt() == 1; },
-                     static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // Scrolled into view: shown by the frame that brought it in. A threaded render loop (OpenGL) may
+    // swap a frame synchronized before the scroll first: the frame counted is the first one
+    // synchronized after it.
+    std::atomic<bool> scrolled = false, synchronized = false;
+    bool checked = false, readyAtSwap = false;
+    QObject::connect(
+        window, &QQuickWindow::afterSynchronizing, window, [&] { synchronized = synchronized || scrolled; },
+        Qt::DirectConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&] {
+            if (checked || !synchronized) return;
+            checked = true;
+            readyAtSwap = below->property("status").toInt() == 1;
+        },
+        Qt::QueuedConnection);
+    scrolled = true;
     view->setProperty("contentY", 950);
-    ASSERT_TRUE(test::WaitUntil([&] { return below->property("status").toInt() == 1; }));
+    ASSERT_TRUE(test::WaitUntil([&] { return checked && below->property("status").toInt() == 1; }));
     EXPECT_TRUE(readyAtSwap) << "shown in the frame that brought it into view";
     EXPECT_TRUE(below->property("hasImage").toBool());
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
