@@ -749,14 +749,20 @@ TEST(QmlBehaviourTest, ImageExDecodesAtTheSizeTheLayoutGivesIt) {
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 
+// A 400x600 blue picture in the folder, as a file: address; empty when it could not be written.
+QString WriteBluePoster(const std::filesystem::path& folder) {
+    QImage poster(QSize(400, 600), QImage::Format_RGB32);
+    poster.fill(Qt::blue);
+    const QString file = QString::fromStdString((folder / "poster.png").string());
+    return poster.save(file) ? QUrl::fromLocalFile(file).toString() : QString();
+}
+
 // Pictures in view load first: those out of view, though made first, start only once every picture in
 // view has come; a picture is asked only after the layout has placed and sized it.
 TEST(QmlBehaviourTest, ImageExLoadsThePicturesInViewFirst) {
     test::TempHome home;
-    QImage poster(QSize(400, 600), QImage::Format_RGB32);
-    poster.fill(Qt::blue);
-    ASSERT_TRUE(poster.save(QString::fromStdString((home.Path() / "poster.png").string())));
-    const QString url = QUrl::fromLocalFile(QString::fromStdString((home.Path() / "poster.png").string())).toString();
+    const QString url = WriteBluePoster(home.Path());
+    ASSERT_FALSE(url.isEmpty());
     test::QmlHarness qml;
     // Out of view: below the fold of a clipping view, and in a row beyond its clipped end.
     auto* window = qml.Create(InWindow(QStringLiteral(
@@ -791,10 +797,8 @@ TEST(QmlBehaviourTest, ImageExLoadsThePicturesInViewFirst) {
 // shown in the frame that brings it into view, and asks no frame of its own meanwhile.
 TEST(QmlBehaviourTest, ImageExOutOfViewIsShownInTheFrameThatBringsItIntoView) {
     test::TempHome home;
-    QImage poster(QSize(400, 600), QImage::Format_RGB32);
-    poster.fill(Qt::blue);
-    ASSERT_TRUE(poster.save(QString::fromStdString((home.Path() / "poster.png").string())));
-    const QString url = QUrl::fromLocalFile(QString::fromStdString((home.Path() / "poster.png").string())).toString();
+    const QString url = WriteBluePoster(home.Path());
+    ASSERT_FALSE(url.isEmpty());
     test::QmlHarness qml;
     // The spinning square keeps the window drawing, as a scroll does.
     auto* window = qobject_cast<QQuickWindow*>(qml.Create(InWindow(QStringLiteral(
