@@ -218,7 +218,11 @@ protected:
                           QUrl(QStringLiteral("qrc:/test/%1.qml").arg(page)));
         window.reset(qobject_cast<QQuickWindow*>(component.create()));
         EXPECT_TRUE(window) << component.errorString().toStdString();
-        return window ? window->findChild<QQuickItem*>(QStringLiteral("page")) : nullptr;
+        if (!window) return nullptr;
+        // Keys reach the window the user works in: under a display, one made active.
+        window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        return window->findChild<QQuickItem*>(QStringLiteral("page"));
     }
     void Resize(int width, int height) {
         window->resize(width, height);
