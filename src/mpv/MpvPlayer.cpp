@@ -704,8 +704,9 @@ void MpvPlayer::SetPosition(double value) {
         if (_playedSinceLoad) _playedPosition = value;
     }
     if (std::isfinite(value) && std::isfinite(_position) && std::abs(value - _position) > seekJump) {
-        // What the history reported until now played.
-        if (!_seekPending && _streamStatus == MpvStreamStatus::Reading) _playedPosition = _position;
+        // What the history reported until now played (before anything played since the load, that is
+        // still where the file opened, wherever libmpv's first frames moved the position).
+        if (!_seekPending && _streamStatus == MpvStreamStatus::Reading && _playedSinceLoad) _playedPosition = _position;
         _seekPending = true;
     }
     _position = value;
