@@ -494,11 +494,16 @@ TEST_F(MpvPlaybackTest, ErrorsOfAFailedLoadNameItsEntry) {
         const auto entry = client->LatestEntry();
         EXPECT_GT(entry, previous);
         previous = entry;
-        ASSERT_TRUE(WaitFor([&] { return recorder->Files() == std::vector<std::string>{"loading", "end"}; }, 5s));
-        const auto errors = recorder->Errors();
-        EXPECT_NE(std::find(errors.begin(), errors.end(), MpvError::VoInitFailed), errors.end());
-        EXPECT_NE(std::find(errors.begin(), errors.end(), MpvError::LoadingFailed), errors.end());
-        EXPECT_EQ(recorder->ErrorEntries(), std::vector<std::int64_t>(errors.size(), entry));
+        // libmpv may hand out the opening's log lines after the end it led to: both are waited for.
+        auto has = [&](MpvError error) {
+            const auto errors = recorder->Errors();
+            return std::find(errors.begin(), errors.end(), error) != errors.end();
+        };
+        ASSERT_TRUE(WaitFor([&] {
+            return recorder->Files() == std::vector<std::string>{"loading", "end"} && has(MpvError::VoInitFailed) &&
+                   has(MpvError::LoadingFailed);
+        }, 5s)) << ::testing::PrintToString(recorder->Files());
+        EXPECT_EQ(recorder->ErrorEntries(), std::vector<std::int64_t>(recorder->Errors().size(), entry));
     }
 }
 
