@@ -623,10 +623,10 @@ TEST_P(SettingsPageTypingTest, EveryBoxTakesWhatIsTypedAfterOneClick) {
         }));
         auto* input = box.Control == QLatin1String("number") ? control->property("contentItem").value<QQuickItem*>() : control;
         ASSERT_TRUE(input);
-        ASSERT_TRUE(rz::test::WaitLaidOut(window));
-        const auto centre = input->mapToScene(QPointF(input->width() / 2, input->height() / 2)).toPoint();
-        ASSERT_TRUE(QRect(QPoint(), window.size()).contains(centre));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
+        // The box stored before may still change what the page shows above this one.
+        const auto centre = rz::test::SettledCentre(window, *input, [&] { ScrollTo(box.Card); });
+        ASSERT_TRUE(centre);
+        QTest::mouseClick(&window, Qt::LeftButton, {}, *centre);
         ASSERT_TRUE(input->hasActiveFocus()) << "after one click";
         QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
         const bool digits = box.Control == QLatin1String("number") || box.Key == QLatin1String("BiliBuild");

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,18 +95,10 @@ TEST(PanelBoxesWindowTest, EveryBoxOfTheQrPanelsTakesWhatIsTypedAfterOneClick) {
                     return field && field->isVisible() && field->width() > 0;
                 }, 5000));
                 // Storing the box before restarts the sign-in, whose sentence can still change the
-                // panel's height: the box is brought into view until it stays in one place.
-                QPoint centre;
-                std::optional<QPoint> before;
-                ASSERT_TRUE(QTest::qWaitFor([&] {
-                    BringIntoView(field);
-                    if (!rz::test::WaitLaidOut(*window)) return false;
-                    centre = field->mapToScene(QPointF(field->width() / 2, field->height() / 2)).toPoint();
-                    const bool settled = before == centre;
-                    before = centre;
-                    return settled && QRect(QPoint(), window->size()).contains(centre);
-                }, 5000)) << centre.x() << "," << centre.y();
-                QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+                // panel's height after the scroll.
+                const auto centre = rz::test::SettledCentre(*window, *field, [&] { BringIntoView(field); });
+                ASSERT_TRUE(centre);
+                QTest::mouseClick(window, Qt::LeftButton, {}, *centre);
                 ASSERT_TRUE(field->hasActiveFocus()) << "after one click";
                 QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
                 for (const QChar ch : box.Typed) QTest::keyClick(window, ch.toLatin1());
