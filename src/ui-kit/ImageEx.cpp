@@ -306,7 +306,20 @@ void ImageEx::reload() {
     if (IsLoaded()) TryLoadImage(_source);
 }
 
-std::string ImageEx::GetCacheSubFolder() const { return _cacheSubFolder.toStdString(); }
+namespace {
+std::function<std::string()>& DefaultCacheSubFolder() {
+    static std::function<std::string()> folder;
+    return folder;
+}
+}  // namespace
+
+void ImageEx::UseDefaultCacheSubFolder(std::function<std::string()> folder) { DefaultCacheSubFolder() = std::move(folder); }
+
+std::string ImageEx::GetCacheSubFolder() const {
+    if (!_cacheSubFolder.isEmpty()) return _cacheSubFolder.toStdString();
+    const auto& folder = DefaultCacheSubFolder();
+    return folder ? folder() : std::string();
+}
 core::HttpHeaders ImageEx::GetHeaders() const { return {}; }
 QImage ImageEx::DrawImage(QImage bitmap) { return bitmap; }
 

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -82,6 +83,11 @@ public:
     int VerticalAlignment() const noexcept { return _verticalAlignment; }
     void SetVerticalAlignment(int alignment);
 
+    // Where a picture that names no `cacheSubFolder` keeps its files, asked at each load (none: the
+    // cache's root). The shell names the open configuration's folder, the one its settings page
+    // measures and clears.
+    static void UseDefaultCacheSubFolder(std::function<std::string()> folder);
+
     // Loads `source` again even when it is the one shown (after a theme change, for instance).
     Q_INVOKABLE void reload();
     // The URL of the load in progress or of the picture shown.
@@ -107,7 +113,7 @@ signals:
     void imageSizeChanged();
 
 protected:
-    // The cache sub-folder (default: `cacheSubFolder`).
+    // The cache sub-folder (default: `cacheSubFolder`, else the default sub-folder).
     virtual std::string GetCacheSubFolder() const;
     // Headers of each request (default: none).
     virtual core::HttpHeaders GetHeaders() const;

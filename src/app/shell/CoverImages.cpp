@@ -27,6 +27,11 @@ std::string CoverRequest::CacheSubFolder(const std::optional<ConnectorConfig>& c
     return kit::ImageCache::IsValidSubFolder(*config->Id) ? *config->Id : std::string();
 }
 
+std::string CoverRequest::OpenConfigFolder() {
+    auto app = CurrentApp();
+    return CacheSubFolder(app ? app->Config() : std::nullopt);
+}
+
 bool CoverRequest::ShouldSendEmbyAuthorization(const QUrl& source, const std::vector<std::string>& origins) {
     if (!source.isValid() || source.host().isEmpty()) return false;
     auto origin = Origin(source);
@@ -66,10 +71,7 @@ core::HttpHeaders CoverRequest::HeadersFor(const QUrl& source) {
     return headers;
 }
 
-std::string BasicCoverImage::GetCacheSubFolder() const {
-    auto app = CurrentApp();
-    return CoverRequest::CacheSubFolder(app ? app->Config() : std::nullopt);
-}
+std::string BasicCoverImage::GetCacheSubFolder() const { return CoverRequest::OpenConfigFolder(); }
 
 core::HttpHeaders BasicCoverImage::GetHeaders() const { return CoverRequest::HeadersFor(Source()); }
 
@@ -89,10 +91,7 @@ void BlurCoverImage::SetOffset(double offset) {
     emit offsetChanged();
 }
 
-std::string BlurCoverImage::GetCacheSubFolder() const {
-    auto app = CurrentApp();
-    return CoverRequest::CacheSubFolder(app ? app->Config() : std::nullopt);
-}
+std::string BlurCoverImage::GetCacheSubFolder() const { return CoverRequest::OpenConfigFolder(); }
 
 core::HttpHeaders BlurCoverImage::GetHeaders() const { return CoverRequest::HeadersFor(Source()); }
 

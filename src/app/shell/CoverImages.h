@@ -17,6 +17,8 @@ class CoverRequest {
 public:
     // The configuration id when it is well-formed for a folder name, else empty.
     static std::string CacheSubFolder(const std::optional<ConnectorConfig>& config);
+    // That folder of the open configuration; empty while none is open.
+    static std::string OpenConfigFolder();
     // The Emby authorisation goes only to the current server's (or a backup line's) own scheme,
     // host and port, and only for an address with the path segment "emby/".
     static bool ShouldSendEmbyAuthorization(const QUrl& source, const std::vector<std::string>& serverOrigins);

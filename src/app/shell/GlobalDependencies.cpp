@@ -7,6 +7,7 @@
 #include "app/library/LibraryDependencies.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
+#include "app/shell/CoverImages.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/SourceKindRegistration.h"
 #include "app/shell/NotificationViewModel.h"
@@ -19,6 +20,7 @@
 #include "core/Logging.h"
 #include "data-center/CoreDataService.h"
 #include "platform/DataProtection.h"
+#include "ui-kit/ImageEx.h"
 #include "ui-kit/ShareDependencies.h"
 #include "ui-kit/SharedFileToolkit.h"
 #include "ui-kit/SharedFontToolkit.h"
@@ -127,6 +129,9 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     });
     g_kernel = builder.Build();
     kit::ShareDependencies::SetKernel(g_kernel);
+    // The pages' pictures are cached in the open configuration's folder, which the settings page
+    // measures and clears.
+    kit::ImageEx::UseDefaultCacheSubFolder(&CoverRequest::OpenConfigFolder);
     RegisterSharedClientViewModels(*g_kernel);
     RegisterStartupViewModels(*g_kernel);
     // Files pages first: a configuration change clears files, media library, recently played in order.
@@ -153,6 +158,7 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Kernel() {
 }
 
 void GlobalDependencies::Reset() {
+    kit::ImageEx::UseDefaultCacheSubFolder(nullptr);
     kit::ShareDependencies::SetKernel(nullptr);
     g_kernel.reset();
 }

@@ -3,13 +3,17 @@
 // this process, as a new process would). Each switch leaves a list or detail page open behind it.
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImage>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -18,6 +22,7 @@
 #include "HomeFixture.h"
 #include "LibraryTestSupport.h"
 #include "ShellTestSupport.h"
+#include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/models/ConnectorConfig.h"
 #include "app/library/items/LibraryContext.h"
@@ -25,15 +30,20 @@
 #include "app/shell/GlobalDependencies.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/QmlWindows.h"
+#include "core/Paths.h"
 #include "core/json/Json.h"
 #include "data-center/CoreDataService.h"
 #include "detail/DetailTestSupport.h"
 #include "platform/DataProtection.h"
+#include "ui-kit/ImageCache.h"
 #include "ui-kit/QmlEngine.h"
 #include "support/EventDrain.h"
+#include "support/LaidOut.h"
 
 namespace rz::app::test {
 namespace switching {
+
+namespace fs = std::filesystem;
 
 constexpr int kCards = 12;
 
@@ -62,6 +72,28 @@ void ServeLibrary(FakeServer& fake) {
                                           R"("Overview":"An overview.","ProductionYear":2020,"RunTimeTicks":54000000000)")});
         fake.Route("GET", detail.Similar(n), Answer{200, ItemList({})});
     }
+}
+
+// The cards' covers: one small picture for every item of the list.
+void ServeCovers(FakeServer& fake) {
+    const std::string root = fake.Type() == core::ConnectorType::Emby ? "/emby" : "";
+    QImage picture(40, 60, QImage::Format_RGB32);
+    picture.fill(QColor(30, 60, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.save(&buffer, "PNG");
+    for (int n = 0; n < kCards; ++n)
+        fake.Route("GET", root + "/Items/" + ItemId(n) + "/Images/Primary", Answer{200, png.toStdString(), "image/png"});
+}
+
+// The files of the picture cache's folder of a configuration.
+int CoverFiles(const std::string& configId) {
+    std::error_code ec;
+    int files = 0;
+    for (fs::directory_iterator it(core::CacheFolder() / kit::ImageCache::CacheFolderName / configId, ec), end;
+         !ec && it != end; it.increment(ec))
+        files += it->is_regular_file() ? 1 : 0;
+    return files;
 }
 
 int PortOf(const FakeServer& fake) {
@@ -196,14 +228,7 @@ public:
     }
 
     int Run(int switches) {
-        {
-            auto store = std::make_shared<data::CoreDataService>(data::DataProtector{
-                [](std::string_view plain) { return platform::DataProtection::ForCurrentUser()->Protect(plain); },
-                [](std::string_view text) { return platform::DataProtection::ForCurrentUser()->Unprotect(text); }});
-            store->InitializeAsync(AppViewModel::DatabasePath());
-            for (const auto& source : _sources) store->AddOrUpdateConnectorConfigAsync(ConfigOf(source));
-        }
-        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, _sources[0].Id);
+        StoreSources();
         _program.Start();
         if (!Opened(_sources[0])) return Fail("the first source did not open");
         for (int i = 0; i < switches; ++i) {
@@ -229,7 +254,58 @@ public:
         return 0;
     }
 
+    // Each source's covers go to its own folder of the picture cache; its settings page counts that
+    // folder and its button empties it alone.
+    int RunCovers() {
+        for (auto& source : _sources) ServeCovers(*source.Server);
+        StoreSources();
+        _program.Start();
+        for (size_t i = 0; i < _sources.size(); ++i) {
+            const auto& source = _sources[i];
+            if (i > 0 && !SwitchTo()) return Fail("the switch could not be asked for");
+            if (!Opened(source)) return Fail(source.Id + " did not open");
+            if (!OpenAPage(source, 0)) return Fail("no list of " + source.Id + " showed");
+            if (!WaitUntil([&] { return CoverFiles(source.Id) > 0; }, 30000))
+                return Fail("no cover of " + source.Id + " was cached in its folder");
+        }
+        const auto& open = _sources.back();
+        const int otherCovers = CoverFiles(_sources.front().Id);
+        _program.Navigation().navigateTo(QStringLiteral("SettingsPage"));
+        auto* window = _program.Window();
+        QQuickItem* card = nullptr;
+        QQuickItem* button = nullptr;
+        if (!WaitUntil([&] { return (card = FirstShown(*window, "imageCache")) && (button = FirstShown(*window, "clearImageCache")); }, 30000))
+            return Fail("the settings page showed no image cache card");
+        const QString none = " · " + ResourceToolkit::Text(StringNames::NoCache);
+        if (!WaitUntil([&] { return card->property("header").toString().contains(" · ") &&
+                                    !card->property("header").toString().endsWith(none); }, 30000))
+            return Fail("the card says " + card->property("header").toString().toStdString());
+        // Scrolled to the button, as a user does, then pressed.
+        auto* flick = FirstShown(*window, "settingsScroll")->property("contentItem").value<QQuickItem*>();
+        flick->setProperty("contentY", std::max(0.0, button->mapToItem(flick->property("contentItem").value<QQuickItem*>(),
+                                                                       QPointF(0, 0)).y() - window->height() / 2.0));
+        if (!rz::test::WaitLaidOut(*window)) return Fail("the page did not settle");
+        Click(*window, button);
+        if (!WaitUntil([&] { return CoverFiles(open.Id) == 0 && card->property("header").toString().endsWith(none); }, 30000))
+            return Fail("the covers of the open source stayed, the card says " +
+                        card->property("header").toString().toStdString());
+        if (CoverFiles(_sources.front().Id) != otherCovers) return Fail("the other source's covers went too");
+        _program.Stop();
+        return 0;
+    }
+
 private:
+    void StoreSources() {
+        {
+            auto store = std::make_shared<data::CoreDataService>(data::DataProtector{
+                [](std::string_view plain) { return platform::DataProtection::ForCurrentUser()->Protect(plain); },
+                [](std::string_view text) { return platform::DataProtection::ForCurrentUser()->Unprotect(text); }});
+            store->InitializeAsync(AppViewModel::DatabasePath());
+            for (const auto& source : _sources) store->AddOrUpdateConnectorConfigAsync(ConfigOf(source));
+        }
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, _sources[0].Id);
+    }
+
     Source Make(const std::string& id, core::ConnectorType type) {
         Source source{id, type, nullptr, {}};
         if (type == core::ConnectorType::Local) {
@@ -358,6 +434,16 @@ TEST_P(ConfigSwitchWindowTest, SwitchesBackAndForthWithPagesOpen) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto& c = GetParam();
     EXPECT_EXIT(std::_Exit(RunSwitches(c)), ::testing::ExitedWithCode(0), "");
+}
+
+// Two sources of one kind, switched in place: the second's covers are cleared from its settings page.
+TEST(CoverCacheWindowTest, EachSourceKeepsItsCoversAndItsSettingsPageClearsThem) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit([] {
+                    rz::test::TempHome home;
+                    return SwitchRun(core::ConnectorType::Emby, core::ConnectorType::Emby).RunCovers();
+                }()),
+                ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConfigSwitchWindowTest,
