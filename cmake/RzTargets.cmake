@@ -179,9 +179,10 @@ endfunction()
 # One GoogleTest executable, registered with CTest as one test, or with SHARDS as n tests NAME_0...
 # that each run every n-th of its tests (GoogleTest's sharding), so that a long program spreads over
 # the cores and each part stays far within its time-out. UNITY compiles its files in batches of
-# four, or of BATCH (their helpers in unnamed namespaces must have names of their own, as in
-# rz_library): a window test file takes about 1 GB to compile alone, four of them together up to
-# 1.45 GB where they reach different areas, two about 1.1 GB. COST, about the seconds each test takes on
+# eight, or of BATCH (their helpers in unnamed namespaces must have names of their own, as in
+# rz_library): a window test file takes about 1 GB to compile alone, eight of them together up to
+# 1.6 GB, and a batch of eight costs about half the CPU time of four batches of two (the test
+# programs' shared headers and GoogleTest's templates are parsed once a batch). COST, about the seconds each test takes on
 # a loaded two-core machine, makes CTest start the longest first (a fresh clone has no timings of its
 # own, and a long test started last holds the run up alone); PROCESSORS n keeps n of CTest's slots for
 # a test whose own work fills the cores (video decoding).
@@ -190,7 +191,7 @@ function(rz_test name)
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_UNITY)
     if(NOT ARG_BATCH)
-      set(ARG_BATCH 4)
+      set(ARG_BATCH 8)
     endif()
     rz_unity(${name} ${ARG_BATCH})
   endif()

@@ -156,7 +156,7 @@ TEST_F(VideoThumbnailTest, ACachedThumbnailIsReadOnlyWithinAThumbnailsBounds) {
 }
 
 // A stand-in helper: a shell script that does what its body says.
-fs::path Script(const fs::path& folder, const std::string& body) {
+fs::path HelperScript(const fs::path& folder, const std::string& body) {
     auto path = folder / "helper.sh";
     std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
     fs::permissions(path, fs::perms::owner_all);
@@ -238,7 +238,7 @@ TEST_F(VideoThumbnailHelperTest, TheHelperInheritsNoDescriptorOfTheProgram) {
     ::close(opened);
     const auto report = dir.Path() / "descriptors.txt";
     VideoThumbnail::UseHelper(
-        Script(dir.Path(), "for fd in 0 1 2 150 200; do [ -e /proc/$$/fd/$fd ] && echo $fd; done > '" +
+        HelperScript(dir.Path(), "for fd in 0 1 2 150 200; do [ -e /proc/$$/fd/$fd ] && echo $fd; done > '" +
                                report.string() + "'; exit 1"),
         std::chrono::seconds(10));
     EXPECT_FALSE(VideoThumbnail::GetOrCreate(video));
@@ -261,7 +261,7 @@ TEST_F(VideoThumbnailHelperTest, AHelperThatFailsHangsOrCrashesLeavesNoThumbnail
                                         Case{"echo half > \"$2\"; exec sleep 30", std::chrono::milliseconds(300)},
                                         Case{"echo done > \"$2\"; exit 3", std::chrono::seconds(10)}}) {
         SCOPED_TRACE(body);
-        VideoThumbnail::UseHelper(Script(dir.Path(), body), timeout);
+        VideoThumbnail::UseHelper(HelperScript(dir.Path(), body), timeout);
         auto started = std::chrono::steady_clock::now();
         EXPECT_FALSE(VideoThumbnail::GetOrCreate(video));
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(8));
@@ -388,7 +388,7 @@ TEST_F(VideoThumbnailHelperTest, RunsAtOnceStayWithinTheJointBound) {
                              "case \"$*\" in *big-*) [ $mode = ordinary ] && exit 3;; esac\n"
                              "echo \"+$mode\"" +
                              logged + "sleep 0.3\necho \"-$mode\"" + logged + "exit 1";
-    VideoThumbnail::UseHelper(Script(dir.Path(), body), std::chrono::seconds(20));
+    VideoThumbnail::UseHelper(HelperScript(dir.Path(), body), std::chrono::seconds(20));
     struct Seen {
         unsigned long long MostHeld = 0;
         int Large = 0, MostOrdinaryAtOnce = 0;

@@ -14,9 +14,9 @@ constexpr const char* kItem = "11111111-2222-3333-4444-555555555555";
 constexpr const char* kSeries = "aaaaaaaa-0000-0000-0000-000000000001";
 constexpr const char* kSeason = "bbbbbbbb-0000-0000-0000-000000000002";
 const std::string kInfoPath = std::string("/Items/") + kItem + "/PlaybackInfo";
-const std::string kItemPath = std::string("/Items/") + kItem;
+const std::string kJellyfinItemPath = std::string("/Items/") + kItem;
 
-std::string Source(const std::string& id, const std::string& name, const std::string& extra = "") {
+std::string JellyfinSource(const std::string& id, const std::string& name, const std::string& extra = "") {
     return R"({"Id":")" + id + R"(","Name":")" + name + R"(","Container":"mkv","Path":"/media/)" + id + R"(.mkv")" +
            extra + "}";
 }
@@ -32,7 +32,7 @@ protected:
         App();
         env = TestEnvironment(home.Path());
         connection.Client = TestJellyfinClient(server.Url());
-        server.OnJson("GET", kItemPath, std::string(R"({"Id":")") + kItem + R"(","Name":"Pilot","Type":"Episode",)" +
+        server.OnJson("GET", kJellyfinItemPath, std::string(R"({"Id":")") + kItem + R"(","Name":"Pilot","Type":"Episode",)" +
                                             R"("SeriesName":"Show","ParentIndexNumber":1,"IndexNumber":5,"SeriesId":")" +
                                             kSeries + R"(","SeasonId":")" + kSeason + R"("})");
         for (const char* path : {"/Sessions/Playing", "/Sessions/Playing/Progress", "/Sessions/Playing/Stopped"})
@@ -68,9 +68,9 @@ TEST_F(JellyfinResolverTest, SourceChoiceHasNoSingleSourceOrKeywordRule) {
         std::string Expected;
         double WrittenBitrate = 0;
     };
-    auto a = Source("a", "Show 1080p", R"(,"Bitrate":20000000)");
-    auto b = Source("b", "Show 720p", R"(,"Bitrate":7000000)");
-    auto c = Source("c", "Show SD");
+    auto a = JellyfinSource("a", "Show 1080p", R"(,"Bitrate":20000000)");
+    auto b = JellyfinSource("b", "Show 720p", R"(,"Bitrate":7000000)");
+    auto c = JellyfinSource("c", "Show SD");
     std::vector<Case> cases = {
         {"preferred id", {a, b, c}, "c", "", 0, "c", 0},
         {"unknown preferred id: title", {a, b, c}, "zz", "show 720p", 0, "b", 0},
@@ -99,7 +99,7 @@ TEST_F(JellyfinResolverTest, SourceChoiceHasNoSingleSourceOrKeywordRule) {
 }
 
 TEST_F(JellyfinResolverTest, StreamAddressHeadersAndRequestBody) {
-    auto source = Source("s1", "S", R"(,"RequiredHttpHeaders":{"User-Agent":"Custom"},"MediaStreams":[)"
+    auto source = JellyfinSource("s1", "S", R"(,"RequiredHttpHeaders":{"User-Agent":"Custom"},"MediaStreams":[)"
                                     R"({"Type":"Subtitle","Index":3,"IsExternal":true,"Codec":"PGSSUB"},)"
                                     R"({"Type":"Subtitle","Index":4,"IsExternal":true,"Path":"/m/x.srt"}])");
     server.OnJson("POST", kInfoPath, Info({source}));
@@ -140,7 +140,7 @@ TEST_F(JellyfinResolverTest, StreamAddressHeadersAndRequestBody) {
 // A clone plays from what its origin loaded without asking the server again; unlike its origin it
 // names the item as the request has it, not as the server sent it again.
 TEST_F(JellyfinResolverTest, ACloneKeepsTheLoadButNotTheReloadedItem) {
-    server.OnJson("POST", kInfoPath, Info({Source("s1", "S")}));
+    server.OnJson("POST", kInfoPath, Info({JellyfinSource("s1", "S")}));
     auto origin = std::make_shared<JellyfinMediaSourceResolver>(Snapshot(), connection, env);
     EXPECT_EQ(Wait(origin->GetSourceAsync()).Options.Title, "Show S1:E5 - Pilot");
     auto clone = origin->CloneResolver();
@@ -150,22 +150,22 @@ TEST_F(JellyfinResolverTest, ACloneKeepsTheLoadButNotTheReloadedItem) {
                               "&ApiKey=jt&api_key=jt");
     EXPECT_EQ(played.Options.Title, " S:E - Pilot");
     EXPECT_EQ(server.Requests("POST", kInfoPath).size(), 1u);
-    EXPECT_EQ(server.Requests("GET", kItemPath).size(), 1u);
+    EXPECT_EQ(server.Requests("GET", kJellyfinItemPath).size(), 1u);
 }
 
 // A request whose record was read just now plays from it: the item is not read again; a record
 // from a list is.
 TEST_F(JellyfinResolverTest, AFreshRecordIsNotReadAgain) {
-    server.OnJson("POST", kInfoPath, Info({Source("s1", "S")}));
+    server.OnJson("POST", kInfoPath, Info({JellyfinSource("s1", "S")}));
     for (bool fresh : {true, false}) {
         SCOPED_TRACE(fresh ? "fresh" : "from a list");
-        auto before = server.Requests("GET", kItemPath).size();
+        auto before = server.Requests("GET", kJellyfinItemPath).size();
         auto snapshot = Snapshot();
         snapshot->IsDataFresh = fresh;
         auto resolver = std::make_shared<JellyfinMediaSourceResolver>(snapshot, connection, env);
         auto played = Wait(resolver->GetSourceAsync());
         EXPECT_FALSE(played.Url.empty());
-        EXPECT_EQ(server.Requests("GET", kItemPath).size() - before, fresh ? 0u : 1u);
+        EXPECT_EQ(server.Requests("GET", kJellyfinItemPath).size() - before, fresh ? 0u : 1u);
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(JellyfinResolverTest, PlaysEndToEndThroughLibmpv) {
         static std::string content = ReadAll(Clip());
         res.set_content(content, "video/x-matroska");
     });
-    server.OnJson("POST", kInfoPath, Info({Source("s1", "S")}));
+    server.OnJson("POST", kInfoPath, Info({JellyfinSource("s1", "S")}));
     auto resolver = std::make_shared<JellyfinMediaSourceResolver>(Snapshot(), connection, env);
     auto outcome = PlayWithMpv(Wait(resolver->GetSourceAsync()));
     EXPECT_TRUE(outcome.Loaded);
@@ -199,7 +199,7 @@ TEST_F(JellyfinResolverTest, PlaysEndToEndThroughLibmpv) {
 // drive's link is fetched without it. A stream moved on the server's own host no longer carries the
 // token either (the query that holds it stays behind), as with Emby.
 TEST_F(JellyfinResolverTest, TheTokenStaysWithItsServerOnEveryRoad) {
-    server.OnJson("POST", kInfoPath, Info({Source("s1", "S")}));
+    server.OnJson("POST", kInfoPath, Info({JellyfinSource("s1", "S")}));
     for (const auto& c : kSignInRoads) {
         SCOPED_TRACE(c.Name);
         FakeServer cdn;
@@ -219,7 +219,7 @@ class JellyfinHistoryTest : public JellyfinResolverTest {
 protected:
     void SetUp() override {
         JellyfinResolverTest::SetUp();
-        server.OnJson("POST", kInfoPath, Info({Source("s1", "S")}));
+        server.OnJson("POST", kInfoPath, Info({JellyfinSource("s1", "S")}));
         snapshot = Snapshot();
         source = std::make_shared<JellyfinMediaSourceResolver>(snapshot, connection, env);
         Wait(source->GetSourceAsync());
@@ -271,7 +271,7 @@ TEST_F(JellyfinHistoryTest, StartPosition) {
     snapshot->StartPosition = 0;
     EXPECT_EQ(Wait(history->GetStartPositionAsync()), 0.0);
     snapshot->StartPosition.reset();
-    server.OnJson("GET", kItemPath, std::string(R"({"Id":")") + kItem + R"(","UserData":{"PlaybackPositionTicks":123456789}})");
+    server.OnJson("GET", kJellyfinItemPath, std::string(R"({"Id":")") + kItem + R"(","UserData":{"PlaybackPositionTicks":123456789}})");
     auto fresh = std::make_shared<JellyfinMediaSourceResolver>(snapshot, connection, env);
     Wait(fresh->GetSourceAsync());
     auto resumed = std::make_shared<JellyfinMediaHistoryResolver>(snapshot, fresh, connection);

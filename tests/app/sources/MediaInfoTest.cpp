@@ -13,14 +13,14 @@ namespace rz::app::test {
 namespace {
 
 // Row labels are the localised texts; without a loaded language they are the keys.
-std::vector<std::pair<std::string, std::string>> RowsOf(const MediaInformationViewModel& media) {
+std::vector<std::pair<std::string, std::string>> InfoRowsOf(const MediaInformationViewModel& media) {
     std::vector<std::pair<std::string, std::string>> rows;
     for (auto* item : media.Items()) rows.emplace_back(item->Name().toStdString(), item->Value().toStdString());
     return rows;
 }
 
 std::map<std::string, std::string> RowMap(const MediaInformationViewModel& media) {
-    auto rows = RowsOf(media);
+    auto rows = InfoRowsOf(media);
     return {rows.begin(), rows.end()};
 }
 
@@ -47,7 +47,7 @@ TEST_F(MediaInfoTest, AnEmbyVideoStreamInItsRowOrder) {
     EXPECT_EQ(media.TypeSymbol(), "Video");
     EXPECT_EQ(media.Title(), "Main | 4K HEVC");
     using Rows = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(RowsOf(media), (Rows{{"EmbeddTitle", "Main"},
+    EXPECT_EQ(InfoRowsOf(media), (Rows{{"EmbeddTitle", "Main"},
                                    {"Codec", "hevc"},
                                    {"UserProfile", "Main 10"},
                                    {"Resolution", "3840x2160"},
@@ -183,7 +183,7 @@ TEST_F(MediaInfoTest, TypesSymbolsAndRows) {
         EXPECT_EQ(media.TypeName(), c.TypeName);
         EXPECT_EQ(media.TypeSymbol(), c.Symbol);
         std::vector<std::string> labels;
-        for (const auto& [label, value] : RowsOf(media)) labels.push_back(label);
+        for (const auto& [label, value] : InfoRowsOf(media)) labels.push_back(label);
         EXPECT_EQ(labels, c.Labels);
     }
 }

@@ -47,7 +47,7 @@ std::string SignedIn(const std::string& access) {
            R"("cookie_info":{"cookies":[{"name":"SESSDATA","value":"s1"},{"name":"bili_jct","value":"j1"}]}})";
 }
 
-bool WaitUntil(const std::function<bool()>& done, int ms = 20000) {
+bool BiliWaitUntil(const std::function<bool()>& done, int ms = 20000) {
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
@@ -201,7 +201,7 @@ TEST_F(BiliPanelTest, FailuresEndInASentenceAndOnlyAFailureIsRetried) {
     ServePoll({}, 0);
     panel->retryIfFailed();
     // Until the attempt has opened the main window: one that ran on would reach the next test.
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(BiliWaitUntil([&] {
         return StoredBili().size() == 1u && f.Windows().CountOf(WindowKind::Main) == 1 && !panel->IsQrCodeLoading();
     }));
     EXPECT_EQ(panel->ErrorTip(), "");
@@ -275,12 +275,12 @@ TEST_F(BiliPanelTest, AFailingServiceIsSaidWithItsReasonAndTheRefreshShowsANewCo
         panel->PollInterval = std::chrono::milliseconds(200);
         const auto codes = server.RequestsTo(paths::TvAuthCode).size();
         panel->ReloadQrCodeCommand()->execute();
-        ASSERT_TRUE(WaitUntil([&] { return !panel->QrCodeImage().isEmpty(); }));
+        ASSERT_TRUE(BiliWaitUntil([&] { return !panel->QrCodeImage().isEmpty(); }));
         EXPECT_EQ(server.RequestsTo(paths::TvAuthCode).size(), codes + 1);
         EXPECT_EQ(panel->ErrorTip(), "");
         EXPECT_FALSE(panel->HasFailed());
         panel->cancel();
-        ASSERT_TRUE(WaitUntil([] { return kit::BackgroundPool().waitForDone(0); }, 10000));
+        ASSERT_TRUE(BiliWaitUntil([] { return kit::BackgroundPool().waitForDone(0); }, 10000));
         panel->PollInterval = std::chrono::milliseconds(0);
     }
 }
@@ -300,11 +300,11 @@ TEST_F(BiliPanelTest, ReloadingCancelsTheWaitingAttempt) {
     });
     panel->PollInterval = std::chrono::milliseconds(20);
     auto first = panel->ReloadQrCodeAsync();
-    ASSERT_TRUE(WaitUntil([&] { return !panel->QrCodeImage().isEmpty() && !server.RequestsTo(paths::TvPoll).empty(); }));
+    ASSERT_TRUE(BiliWaitUntil([&] { return !panel->QrCodeImage().isEmpty() && !server.RequestsTo(paths::TvPoll).empty(); }));
     SignIn();
     // The first attempt's task ends only once its poll loop on the pool has returned: a code still
     // polled keeps it waiting (the service answers "not scanned" for minutes).
-    ASSERT_TRUE(WaitUntil([&] { return first.isReady(); }, 10000)) << "the cancelled code is still polled";
+    ASSERT_TRUE(BiliWaitUntil([&] { return first.isReady(); }, 10000)) << "the cancelled code is still polled";
     EXPECT_EQ(StoredBili().size(), 1u);
     EXPECT_EQ(panel->ErrorTip(), "");  // the cancelled attempt shows no failure
     // Nothing polls on: the pools go idle, and the count of polls stays.
@@ -347,10 +347,10 @@ TEST_F(BiliPanelTest, OnAFreshHomeThePanelsConnectionFieldsLeadToASignedInAccoun
     StartupWindowUnderTest under(f);
     ASSERT_NE(under.Shell(), nullptr);
     auto* window = under.Window();
-    ASSERT_TRUE(WaitUntil([&] { return !f.Page().IsLoading(); }, 5000));
+    ASSERT_TRUE(BiliWaitUntil([&] { return !f.Page().IsLoading(); }, 5000));
     auto find = [](QQuickItem* root, const QString& name) { return FindItem(root, name); };
     QMetaObject::invokeMethod(find(window->contentItem(), "menuItem5"), "clicked");
-    ASSERT_TRUE(WaitUntil([&] { return panel->NeedsSettings(); }, 5000));
+    ASSERT_TRUE(BiliWaitUntil([&] { return panel->NeedsSettings(); }, 5000));
     EXPECT_EQ(panel->ErrorTip(), Text(StringNames::BiliApiNotSet));
     auto* fields = find(window->contentItem(), "biliConnectionFields");
     ASSERT_TRUE(fields && fields->isVisible());
@@ -370,7 +370,7 @@ TEST_F(BiliPanelTest, OnAFreshHomeThePanelsConnectionFieldsLeadToASignedInAccoun
         QTest::keyClick(window, Qt::Key_Return);
         EXPECT_EQ(account->ReadSetting(key), value);
     }
-    ASSERT_TRUE(WaitUntil([&] { return f.Windows().CountOf(WindowKind::Main) == 1; }));
+    ASSERT_TRUE(BiliWaitUntil([&] { return f.Windows().CountOf(WindowKind::Main) == 1; }));
     EXPECT_FALSE(panel->NeedsSettings());
     ASSERT_EQ(StoredBili().size(), 1u);
     EXPECT_EQ(panel->ErrorTip(), "");
@@ -390,7 +390,7 @@ TEST_F(BiliPanelTest, ChoosingTheKindShowsItsQrCodeInTheStartupWindow) {
     ASSERT_NE(shell, nullptr);
     shell->Activate();
     auto* window = shell->Window();
-    ASSERT_TRUE(WaitUntil([&] { return !f.Page().IsLoading(); }, 5000));
+    ASSERT_TRUE(BiliWaitUntil([&] { return !f.Page().IsLoading(); }, 5000));
     std::function<QQuickItem*(QQuickItem*, const QString&)> find = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
         if (!item) return nullptr;
         if (item->objectName() == name) return item;
@@ -403,9 +403,9 @@ TEST_F(BiliPanelTest, ChoosingTheKindShowsItsQrCodeInTheStartupWindow) {
     QMetaObject::invokeMethod(item, "clicked");
     auto* shown = find(window->contentItem(), "biliBiliConfigPanel");
     ASSERT_TRUE(shown && shown->isVisible());
-    ASSERT_TRUE(WaitUntil([&] { return !panel->QrCodeImage().isEmpty(); }));
+    ASSERT_TRUE(BiliWaitUntil([&] { return !panel->QrCodeImage().isEmpty(); }));
     auto* image = find(shown, "qrCodeImage");
-    ASSERT_TRUE(WaitUntil([&] { return image && image->isVisible(); }, 5000));
+    ASSERT_TRUE(BiliWaitUntil([&] { return image && image->isVisible(); }, 5000));
     auto shots = qEnvironmentVariable("RZ_STARTUP_SHOTS");
     if (!shots.isEmpty()) {
         for (auto size : {QSize(640, 480), QSize(1600, 1000)}) {
@@ -414,13 +414,13 @@ TEST_F(BiliPanelTest, ChoosingTheKindShowsItsQrCodeInTheStartupWindow) {
             window->grabWindow().save(shots + QStringLiteral("/bili-panel-%1x%2.png").arg(size.width()).arg(size.height()));
         }
     }
-    ASSERT_TRUE(WaitUntil([&] { return !server.RequestsTo(paths::TvPoll).empty(); }));
+    ASSERT_TRUE(BiliWaitUntil([&] { return !server.RequestsTo(paths::TvPoll).empty(); }));
     QMetaObject::invokeMethod(find(window->contentItem(), "titleBar"), "backRequested");
     EXPECT_FALSE(shown->isVisible());
     const auto polls = server.RequestsTo(paths::TvPoll).size();
     // Leaving stops the sign-in: its poll loop on the pool returns (it would poll every half second
     // for minutes), after at most the poll already sent.
-    EXPECT_TRUE(WaitUntil([] { return kit::BackgroundPool().waitForDone(0); }, 10000)) << "the sign-in still polls";
+    EXPECT_TRUE(BiliWaitUntil([] { return kit::BackgroundPool().waitForDone(0); }, 10000)) << "the sign-in still polls";
     EXPECT_LE(server.RequestsTo(paths::TvPoll).size(), polls + 1);
     delete shell;
 }
@@ -451,7 +451,7 @@ TEST_F(BiliPanelTest, ACodeLeftPastItsLifetimeIsSaidExpiredAndTheRefreshGivesANe
     StartupWindowUnderTest under(f);
     ASSERT_NE(under.Shell(), nullptr);
     auto* window = under.Window();
-    ASSERT_TRUE(WaitUntil([&] { return !f.Page().IsLoading(); }, 5000));
+    ASSERT_TRUE(BiliWaitUntil([&] { return !f.Page().IsLoading(); }, 5000));
     QMetaObject::invokeMethod(FindItem(window->contentItem(), "menuItem5"), "clicked");
     auto* shown = FindItem(window->contentItem(), "biliBiliConfigPanel");
     ASSERT_TRUE(shown && shown->isVisible());
@@ -459,11 +459,11 @@ TEST_F(BiliPanelTest, ACodeLeftPastItsLifetimeIsSaidExpiredAndTheRefreshGivesANe
         auto* item = FindItem(shown, name);
         return item && item->isVisible();
     };
-    ASSERT_TRUE(WaitUntil([&] { return visible("qrCodeImage") && !server.RequestsTo(paths::TvPoll).empty(); }));
+    ASSERT_TRUE(BiliWaitUntil([&] { return visible("qrCodeImage") && !server.RequestsTo(paths::TvPoll).empty(); }));
     EXPECT_FALSE(visible("errorTip"));
 
     *elapsed = bilibili::QrCodeLifetime.count();
-    ASSERT_TRUE(WaitUntil([&] { return visible("errorTip"); })) << "the code did not expire";
+    ASSERT_TRUE(BiliWaitUntil([&] { return visible("errorTip"); })) << "the code did not expire";
     EXPECT_EQ(panel->ErrorTip(), Text(StringNames::BiliQrCodeExpired));
     EXPECT_EQ(FindItem(shown, "errorTip")->property("text").toString(), Text(StringNames::BiliQrCodeExpired));
     EXPECT_TRUE(panel->HasFailed());
@@ -477,7 +477,7 @@ TEST_F(BiliPanelTest, ACodeLeftPastItsLifetimeIsSaidExpiredAndTheRefreshGivesANe
     if (!shots.isEmpty()) window->grabWindow().save(shots + QStringLiteral("/bili-code-expired.png"));
 
     QTest::mouseClick(window, Qt::LeftButton, {}, refresh->mapToScene(QPointF(refresh->width() / 2, refresh->height() / 2)).toPoint());
-    ASSERT_TRUE(WaitUntil([&] { return f.Windows().CountOf(WindowKind::Main) == 1; })) << "the new code did not sign in";
+    ASSERT_TRUE(BiliWaitUntil([&] { return f.Windows().CountOf(WindowKind::Main) == 1; })) << "the new code did not sign in";
     EXPECT_EQ(*codes, 2);
     ASSERT_EQ(shownCodes.size(), 2);
     EXPECT_NE(shownCodes[1], shownCodes[0]);

@@ -44,7 +44,7 @@ std::optional<std::string> DecodeQr(const QImage& image, const std::filesystem::
     return zbar.readAllStandardOutput().trimmed().toStdString();
 }
 
-bool WaitUntil(const std::function<bool()>& done) {
+bool DriveWaitUntil(const std::function<bool()>& done) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
@@ -284,7 +284,7 @@ TEST_F(OneOneFivePanelTest, AFailingDriveIsSaidWithItsReasonAndARefreshGetsANewC
             server.ScriptStatus({StatusReply(0, std::nullopt)});
             const auto codes = server.Requests("POST", "/open/authDeviceCode").size();
             panel->ReloadQrCodeCommand()->execute();
-            ASSERT_TRUE(WaitUntil([&] { return !panel->ErrorTip().isEmpty() && !panel->IsQrCodeLoading(); }));
+            ASSERT_TRUE(DriveWaitUntil([&] { return !panel->ErrorTip().isEmpty() && !panel->IsQrCodeLoading(); }));
             EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").size(), codes + 1);
             EXPECT_FALSE(panel->QrCodeImage().isEmpty());
             EXPECT_EQ(panel->ErrorTip(), Text(StringNames::OneOneFiveQrCodeExpired));
@@ -349,7 +349,7 @@ TEST_F(OneOneFivePanelTest, TheScannedTipStaysUntilTheNextState) {
         return {200, StatusReply(1, 2)};
     });
     auto signIn = panel->ReloadQrCodeAsync();
-    ASSERT_TRUE(WaitUntil([&] { return polls >= 2; }));
+    ASSERT_TRUE(DriveWaitUntil([&] { return polls >= 2; }));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_EQ(panel->Tip(), Text(StringNames::ScanAndWaitingConfirm));
     held.Open();
@@ -370,7 +370,7 @@ TEST_F(OneOneFivePanelTest, MissingSettingsAreAskedForAndAChangeStartsAgain) {
     ASSERT_NE(clientId, nullptr);
     EXPECT_EQ(clientId->Key(), "OneOneFive_ClientId");
     clientId->SetValue(QStringLiteral("client-9"));
-    ASSERT_TRUE(WaitUntil([&] { return !panel->QrCodeImage().isEmpty(); }));
+    ASSERT_TRUE(DriveWaitUntil([&] { return !panel->QrCodeImage().isEmpty(); }));
     EXPECT_FALSE(panel->NeedsSettings());
     EXPECT_EQ(panel->ErrorTip(), "");
     EXPECT_EQ(server.Requests("POST", "/open/authDeviceCode").at(0).Field("client_id"), "client-9");
@@ -390,7 +390,7 @@ TEST_F(OneOneFivePanelTest, AReloadEndsThePollingBeforeIt) {
     server.ScriptStatus({StatusReply(1, std::nullopt)});  // never scanned
     panel->PollInterval = std::chrono::milliseconds(50);
     auto first = panel->ReloadQrCodeAsync();
-    ASSERT_TRUE(WaitUntil([&] { return server.Requests("GET", "/get/status/").size() >= 2; }));
+    ASSERT_TRUE(DriveWaitUntil([&] { return server.Requests("GET", "/get/status/").size() >= 2; }));
     server.ScriptStatus({StatusReply(0, std::nullopt)});
     SignIn();  // the second attempt ends on the expired code
     QCoro::waitFor(first);

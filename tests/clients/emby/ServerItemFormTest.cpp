@@ -168,13 +168,13 @@ TEST(EmbyServerItemForm, WireRecordsRoundTripThroughThisForm) {
 
 // ---- Reading is strict ----
 
-struct FaultCase {
+struct FormFaultCase {
     const char* Json;
     const char* Path;
 };
 
 TEST(EmbyServerItemForm, ServerTextWithNamesOrLooseValuesFails) {
-    const std::vector<FaultCase> cases = {
+    const std::vector<FormFaultCase> cases = {
         {R"({"SyncStatus": "Synced"})", "$.SyncStatus"},
         {R"({"SyncStatus": null})", "$.SyncStatus"},
         {R"({"SyncStatus": 1.5})", "$.SyncStatus"},

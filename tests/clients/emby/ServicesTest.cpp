@@ -125,7 +125,7 @@ TEST_F(Services, ItemQueryKeysTravelInWireOrderWhateverTheCallerSet) {
               "&SearchTerm=Tom%20%26%20Jerry%2F100%25&Fields=");
 }
 
-struct FormCase {
+struct ServiceFormCase {
     const char* Name;
     std::function<void(const std::shared_ptr<ApiClient>&, const ItemQuery&)> Call;
     const char* Path;
@@ -134,7 +134,7 @@ struct FormCase {
 
 TEST_F(Services, EveryItemQueryOperationSendsItsKeySet) {
     const auto& k = kItemQueryKeys;
-    const std::vector<FormCase> cases = {
+    const std::vector<ServiceFormCase> cases = {
         {"items", [](auto c, auto& q) { ItemsServiceApi(c).GetUsersByUseridItemsAsync(q, std::string("u1")); },
          "/emby/Users/u1/Items", With(k, "Genres", "GenreIds")},
         {"resume", [](auto c, auto& q) { ItemsServiceApi(c).GetUsersByUseridItemsResumeAsync(q, std::string("u1")); },
@@ -390,7 +390,7 @@ TEST_F(Services, MissingRequiredArgumentsAreRefusedBeforeSending) {
     EXPECT_TRUE(server.Requests().empty());
 }
 
-PlaybackInfoRequest PlaybackRequest() {
+PlaybackInfoRequest ServicePlaybackRequest() {
     PlaybackInfoRequest request;
     request.Id = "i1";
     request.UserId = "u1";
@@ -404,16 +404,16 @@ TEST_F(Services, PlaybackInformationInBothForms) {
                   R"({"MediaSources":[{"Id":"ms1","Protocol":"Http","MediaStreams":[{"Type":"Audio","Index":1}]}],)"
                   R"("PlaySessionId":"ps1"})");
     MediaInfoServiceApi api(client);
-    auto plain = api.PostItemsByIdPlaybackinfoAsync(PlaybackRequest(), std::string("i1"));
+    auto plain = api.PostItemsByIdPlaybackinfoAsync(ServicePlaybackRequest(), std::string("i1"));
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->PlaySessionId, "ps1");
     EXPECT_EQ((*plain->MediaSources)[0]->Protocol, MediaProtocol::Http);
     auto sent = server.Last();
     EXPECT_EQ(sent.Target, "/emby/Items/i1/PlaybackInfo");
-    EXPECT_EQ(sent.Body, rz::json::Write(PlaybackRequest(), rz::json::EmbyContract));
+    EXPECT_EQ(sent.Body, rz::json::Write(ServicePlaybackRequest(), rz::json::EmbyContract));
     EXPECT_EQ(sent.Header("Content-Type"), "application/json; charset=utf-8");
 
-    auto web = api.PostItemsByIdPlaybackinfoByWebAsync(PlaybackRequest(), std::string("i1"));
+    auto web = api.PostItemsByIdPlaybackinfoByWebAsync(ServicePlaybackRequest(), std::string("i1"));
     ASSERT_TRUE(web);
     sent = server.Last();
     EXPECT_EQ(sent.Target, "/emby/Items/i1/PlaybackInfo?IsPlayback=false&" + auth->GetAuthQueryString());

@@ -67,7 +67,7 @@ TEST(DanmakuParserTest, ParsesOneElementPerLayout) {
 }
 
 TEST(DanmakuParserTest, ReadsNumbersInTheCLocaleWhateverTheProcessLocale) {
-    test::LocaleGuard guard;
+    rz::test::LocaleGuard guard;
     ASSERT_TRUE(guard.Use("de_DE")) << guard.Error();  // decimal comma
     auto item = DanmakuParser::ParseElement("12.5,1,25,0", "x", false);
     ASSERT_TRUE(item);

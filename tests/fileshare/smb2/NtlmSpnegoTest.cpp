@@ -10,14 +10,14 @@ using namespace rz::smb2;
 
 namespace {
 
-Bytes Hex(const char* text) { return ByteUtils::FromHex(text); }
+Bytes NtlmHex(const char* text) { return ByteUtils::FromHex(text); }
 
 // The CHALLENGE_MESSAGE of the MS-NLMP NTLMv2 example.
 ChallengeMessage ExampleChallenge() {
     ChallengeMessage c;
     c.TargetName = "Server";
     c.NegotiateFlags = 0xE28A8233;
-    c.ServerChallenge = Hex("0123456789abcdef");
+    c.ServerChallenge = NtlmHex("0123456789abcdef");
     c.TargetInfo = {{AVPairKey::NbDomainName, TextEncoding::ToUtf16LE("Domain")},
                     {AVPairKey::NbComputerName, TextEncoding::ToUtf16LE("Server")}};
     c.Version = NTLMVersion{6, 0, 6000, 15};
@@ -27,8 +27,8 @@ ChallengeMessage ExampleChallenge() {
 NTLMAuthenticateInputs ExampleInputs() {
     NTLMAuthenticateInputs inputs;
     inputs.TimeStamp = 0;
-    inputs.ClientChallenge = Hex("aaaaaaaaaaaaaaaa");
-    inputs.ExportedSessionKey = Hex("55555555555555555555555555555555");
+    inputs.ClientChallenge = NtlmHex("aaaaaaaaaaaaaaaa");
+    inputs.ExportedSessionKey = NtlmHex("55555555555555555555555555555555");
     inputs.Workstation = "COMPUTER";
     return inputs;
 }

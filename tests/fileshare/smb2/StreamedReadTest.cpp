@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr const char* Password = "secret";
+constexpr const char* kStreamPassword = "secret";
 constexpr std::uint32_t LargeMtu = 0x00000004;
 constexpr std::uint16_t Credits = 256;
 
@@ -44,7 +44,7 @@ bool OpenFile(PeerConnection& c, Guard guard, std::uint64_t size, std::uint32_t 
     const std::uint16_t mode = guard == Guard::Signed ? 0x0003 : 0x0001;
     const std::uint16_t flags = guard == Guard::Encrypted ? SessionFlags::EncryptData : 0;
     const SMB2Dialect dialect = guard == Guard::Plain ? SMB2Dialect::SMB210 : SMB2Dialect::SMB300;
-    if (!c.AcceptLogin(dialect, mode, flags, Password, maxRead, Credits, LargeMtu)) return false;
+    if (!c.AcceptLogin(dialect, mode, flags, kStreamPassword, maxRead, Credits, LargeMtu)) return false;
     TreeConnectResponse tree;
     Answer(c, Expect(c, SMB2CommandName::TreeConnect), tree, guard);
     CreateResponse file;
@@ -111,7 +111,7 @@ TEST(StreamedRead, APlainReplyIsTakenAsItComesAndACheckedOneOnlyWhole) {
             c.SendRaw(ByteSpan(packet.data() + first, packet.size() - first));
             Serve(c, test.Protection);
         });
-        SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "file.mkv");
+        SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", kStreamPassword}, "share", "file.mkv");
         reader.SetReadAhead(Size);
         reader.SetMaxReadsInFlight(1);
         reader.Open();
@@ -166,7 +166,7 @@ TEST(StreamedRead, WholeWindowReadsOfAPlainSessionGoOutOneAfterAnothersDataBegan
             if (second) c.SendRaw(ReadReply(c, *second, guard));
             Serve(c, guard, record);
         });
-        SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "file.mkv");
+        SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", kStreamPassword}, "share", "file.mkv");
         reader.Open();
         ReadRange(reader, 0, 2 * 64 * 1024, 64 * 1024);
         EXPECT_EQ(secondBeforeReply.load(), guard == Guard::Signed);
@@ -195,7 +195,7 @@ TEST(StreamedRead, PausesJumpsAndStepsBackReadTheRightBytes) {
             asked.push_back(offset);
         });
     });
-    SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "file.mkv");
+    SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", kStreamPassword}, "share", "file.mkv");
     reader.SetReadAhead(Chunk);
     reader.SetMaxReadsInFlight(1);
     reader.Open();
@@ -239,7 +239,7 @@ TEST(StreamedRead, AConnectionLostInsideAReplyIsReadOnAfterReconnecting) {
             c.SendRaw(ByteSpan(packet.data() + 100 * 1024, packet.size() - 100 * 1024));
             Serve(c, Guard::Plain);
         });
-        SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "file.mkv");
+        SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", kStreamPassword}, "share", "file.mkv");
         reader.SetReadAhead(Size);
         reader.SetMaxReadsInFlight(1);
         reader.Open();
@@ -266,7 +266,7 @@ TEST(StreamedRead, ClosingAsksASilentServerNothingMore) {
             after.push_back(HeaderOf(*message).Command);
         }
     });
-    SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", Password}, "share", "file.mkv");
+    SMB2FileReader reader({"127.0.0.1", peer.Port(), "", "user", kStreamPassword}, "share", "file.mkv");
     reader.Open();
     const auto start = std::chrono::steady_clock::now();
     reader.Close();

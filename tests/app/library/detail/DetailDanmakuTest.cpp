@@ -32,7 +32,6 @@ using core::ConnectorType;
 using data::DanmakuLink;
 using danmaku::DanmakuMedia;
 
-constexpr int kSeries = 100, kSeason = 201, kMovie = 10, kOtherMovie = 11;
 const std::string kOtherConfig = "cfg-2";
 
 using rz::test::Gate;

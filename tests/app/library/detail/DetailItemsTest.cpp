@@ -14,7 +14,6 @@ namespace {
 
 using core::ConnectorType;
 
-constexpr int kSeries = 100, kSeason = 201;
 
 // Takes the addresses handed to the browser instead of opening them.
 class UrlCatcher : public QObject {

@@ -23,7 +23,7 @@ namespace {
 
 using core::ConnectorType;
 
-constexpr int kSeries = 100, kSeason1 = 201, kSeason2 = 202, kSeason3 = 203, kMovie = 10;
+constexpr int kSeason1 = kSeason, kSeason2 = 202, kSeason3 = 203;
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 
 std::string EpisodeJson(int n, const std::string& name, std::optional<int> index, int season, bool played,

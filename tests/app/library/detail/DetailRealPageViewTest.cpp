@@ -33,7 +33,7 @@ using trakt::test::FakeTraktServer;
 using trakt::test::MemoryTokenStore;
 
 constexpr int kShow = 1000, kFirst = 1001, kSecond = 1002;
-constexpr int kFilm = 2000, kSeries = 3000, kSeriesSeason = 3001;
+constexpr int kFilm = 2000, kRealSeries = 3000, kRealSeriesSeason = 3001;
 constexpr std::int64_t kTicksPerSecond = 10'000'000;
 
 class DetailRealPageViewTest : public ::testing::TestWithParam<std::tuple<ConnectorType, const char*>> {
@@ -197,32 +197,32 @@ protected:
     // A series of two seasons; the first has six episodes, the first two played.
     void ServeSeries() {
         auto& fake = library->Fake();
-        fake.Route("GET", paths.Item(kSeries),
-                   Answer{200, DetailItem(kSeries, "Series", "Harbour Lights",
-                                          Rich(kSeries, R"("Overview":"Three families, one harbour town and the storm season that changes all of them.",)"
+        fake.Route("GET", paths.Item(kRealSeries),
+                   Answer{200, DetailItem(kRealSeries, "Series", "Harbour Lights",
+                                          Rich(kRealSeries, R"("Overview":"Three families, one harbour town and the storm season that changes all of them.",)"
                                                         R"("ProductionYear":2021,"EndDate":"2024-05-01T00:00:00Z","Status":"Ended",)"
                                                         R"("ProviderIds":{"Imdb":"tt3000"})"))});
-        fake.Route("GET", paths.Seasons(kSeries),
-                   Answer{200, ItemList({DetailItem(kSeriesSeason, "Season", "Season 1",
+        fake.Route("GET", paths.Seasons(kRealSeries),
+                   Answer{200, ItemList({DetailItem(kRealSeriesSeason, "Season", "Season 1",
                                                     R"("IndexNumber":1,"ImageTags":{"Primary":"s1"})"),
-                                         DetailItem(kSeriesSeason + 1, "Season", "Season 2",
+                                         DetailItem(kRealSeriesSeason + 1, "Season", "Season 2",
                                                     R"("IndexNumber":2,"ImageTags":{"Primary":"s2"})")})});
         const char* names[] = {"The Breakwater", "Low Tide", "Salt and Iron", "The Keeper's Log", "Night Ferry", "Landfall"};
         std::vector<std::string> episodes;
         for (int i = 0; i < 6; ++i)
             episodes.push_back(DetailItem(
                 3101 + i, "Episode", names[i],
-                R"("SeriesId":")" + ItemId(kSeries) + R"(","SeasonId":")" + ItemId(kSeriesSeason) +
+                R"("SeriesId":")" + ItemId(kRealSeries) + R"(","SeasonId":")" + ItemId(kRealSeriesSeason) +
                     R"(","ParentIndexNumber":1,"IndexNumber":)" + std::to_string(i + 1) + R"(,"RunTimeTicks":)" +
                     std::to_string((2700 + 60 * i) * kTicksPerSecond) +
                     R"(,"Overview":"The town prepares for the first storm.","ImageTags":{"Primary":"e)" + std::to_string(i) +
                     R"("},"UserData":{"Played":)" + (i < 2 ? "true" : "false") + R"(,"PlaybackPositionTicks":0})"));
-        fake.Route("GET", paths.Episodes(kSeries), Answer{200, ItemList(episodes)});
-        fake.Route("GET", paths.Similar(kSeries),
+        fake.Route("GET", paths.Episodes(kRealSeries), Answer{200, ItemList(episodes)});
+        fake.Route("GET", paths.Similar(kRealSeries),
                    Answer{200, ItemList({DetailItem(3201, "Series", "North Sound", R"("ImageTags":{"Primary":"x1"},"ProductionYear":2019)"),
                                          DetailItem(3202, "Series", "The Long Shore", R"("ImageTags":{"Primary":"x2"},"ProductionYear":2020)"),
                                          DetailItem(3203, "Movie", "Fog Bank", R"("ImageTags":{"Primary":"x3"},"ProductionYear":2018)")})});
-        ServePictures({kSeries, kSeriesSeason, kSeriesSeason + 1, 3101, 3102, 3103, 3104, 3105, 3106}, QStringLiteral("Harbour Lights"));
+        ServePictures({kRealSeries, kRealSeriesSeason, kRealSeriesSeason + 1, 3101, 3102, 3103, 3104, 3105, 3106}, QStringLiteral("Harbour Lights"));
         ServePictures({3201}, QStringLiteral("North Sound"));
         ServePictures({3202}, QStringLiteral("The Long Shore"));
         ServePictures({3203}, QStringLiteral("Fog Bank"));
@@ -425,7 +425,7 @@ TEST_P(DetailRealPageShotsTest, AMovieAndASeriesFitTheWindowWithTheirPictures) {
         MediaItemKind Kind;
         const char* Title;
     } pages[] = {{"movie", kFilm, MediaItemKind::Movie, "The Quiet Signal"},
-                 {"series", kSeries, MediaItemKind::Series, "Harbour Lights"}};
+                 {"series", kRealSeries, MediaItemKind::Series, "Harbour Lights"}};
     Load(1120, 740);
     for (const auto& page : pages) {
         SCOPED_TRACE(page.Name);

@@ -8,6 +8,9 @@
 
 namespace rz::app::test {
 
+// The ids of the detail tests' fake server items: a series with its first season, and two movies.
+constexpr int kSeries = 100, kSeason = 201, kMovie = 10, kOtherMovie = 11;
+
 struct DetailPaths {
     core::ConnectorType Type;
     std::string Item(int n) const;

@@ -18,7 +18,6 @@ using core::ConnectorType;
 using trakt::test::FakeTraktServer;
 using trakt::test::MemoryTokenStore;
 
-constexpr int kMovie = 10, kOther = 11, kSeries = 100, kSeason = 201;
 const std::string kHistory481 = "/users/sean-k/history/movies/481?page=1&limit=100";
 const std::string kHistory482 = "/users/sean-k/history/movies/482?page=1&limit=100";
 const std::string kSeasonHistory = "/users/sean-k/history/seasons/3051?page=1&limit=100";
@@ -218,13 +217,13 @@ TEST_P(DetailTraktTest, AnotherItemOpenedDuringASyncDropsTheOldResult) {
     ServeTraktMovie(kMovie, "[]");
     trakt.Json("GET", kHistory481, "{}", 500);
     trakt.Hold("GET", kHistory481);
-    ServeMovie(kOther, R"("Imdb":"tt11")", false);
-    ServeTraktMovie(kOther, R"([{"id":1,"movie":{"ids":{"trakt":482}}}])");
+    ServeMovie(kOtherMovie, R"("Imdb":"tt11")", false);
+    ServeTraktMovie(kOtherMovie, R"([{"id":1,"movie":{"ids":{"trakt":482}}}])");
 
     vm->InitializeCommand()->execute(QVariant::fromValue(Card(kMovie, MediaItemKind::Movie)));
     ASSERT_TRUE(WaitUntil([&] { return !trakt.RequestsTo("GET", "/users/sean-k/history/movies/481").empty(); }));
     EXPECT_TRUE(Sync().IsBusy());
-    Open(kOther, MediaItemKind::Movie);
+    Open(kOtherMovie, MediaItemKind::Movie);
     // The other item's look-up does not wait for the old one's.
     ASSERT_TRUE(WaitUntil([&] { return !trakt.RequestsTo("GET", "/users/sean-k/history/movies/482").empty(); }));
     ASSERT_TRUE(WaitUntil([&] { return !Sync().StatusText().isEmpty() && !Sync().IsBusy(); }));

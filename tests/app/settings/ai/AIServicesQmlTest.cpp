@@ -122,7 +122,7 @@ protected:
                                            .arg(QString::fromStdString(state)));
     }
 
-    test::SettingsFixture f;
+    rz::app::test::SettingsFixture f;
     std::shared_ptr<AISettingsPageViewModel> page;
     kit::QmlEngine engine;
     QQuickWindow window;
