@@ -5,11 +5,25 @@
 
 #include <spdlog/spdlog.h>
 
-#include "core/Paths.h"
+#include <string>
+#include <string_view>
+#include <system_error>
 
 namespace rz::platform {
 
-bool RestartLauncher::StartNewInstance() { return StartDetached(core::ExecutablePath()); }
+bool RestartLauncher::StartNewInstance() { return StartDetached(ProgramBehindLink("/proc/self/exe")); }
+
+std::filesystem::path RestartLauncher::ProgramBehindLink(const std::filesystem::path& link) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    auto program = fs::read_symlink(link, ec);
+    if (ec) return {};
+    constexpr std::string_view kReplaced = " (deleted)";
+    const std::string name = program.filename().string();
+    if (name.size() <= kReplaced.size() || !name.ends_with(kReplaced) || fs::exists(program, ec)) return program;
+    auto successor = program.parent_path() / name.substr(0, name.size() - kReplaced.size());
+    return fs::is_regular_file(successor, ec) ? successor : program;
+}
 
 bool RestartLauncher::StartDetached(const std::filesystem::path& program) {
     QProcess process;

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "support/TempHome.h"
@@ -37,6 +42,53 @@ TEST(RestartLauncherTest, TheNewProcessGetsNoneOfOurChannels) {
     ASSERT_TRUE(fs::exists(channels)) << "the program did not run";
     // Under a test runner our own output is a pipe or a file: none of it is handed on.
     EXPECT_EQ(rz::test::ReadFile(channels), "/dev/null\n/dev/null\n/dev/null\n");
+}
+
+// A copy of sleep running from `program`; 0 when it could not start.
+pid_t RunSleepFrom(const fs::path& program) {
+    fs::copy_file("/bin/sleep", program, fs::copy_options::overwrite_existing);
+    const std::string path = program.string();
+    char seconds[] = "30";
+    char* argv[] = {const_cast<char*>(path.c_str()), seconds, nullptr};
+    pid_t pid = 0;
+    return ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : 0;
+}
+
+// What a restart starts: the running program's file, or the one that replaced it (an upgrade while it
+// runs); a program whose file went without a successor keeps the kernel's name for it, which does
+// not start (and the restart says so).
+TEST(RestartLauncherTest, TheProgramRestartedIsTheFileThatTookItsPlace) {
+    rz::test::TempDir dir;
+    struct Case {
+        const char* Name;
+        bool Replace, Remove;
+    } cases[] = {{"kept", false, false}, {"replaced", true, false}, {"removed", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto program = dir.Path() / (std::string("my prog ") + c.Name);
+        const pid_t pid = RunSleepFrom(program);
+        ASSERT_GT(pid, 0);
+        const auto link = fs::path("/proc") / std::to_string(pid) / "exe";
+        // The link names the file once the new process has executed it.
+        for (int i = 0; i < 1000 && RestartLauncher::ProgramBehindLink(link) != program; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(RestartLauncher::ProgramBehindLink(link), program);
+        if (c.Replace) {
+            fs::copy_file("/bin/sleep", dir.Path() / "new");
+            fs::rename(dir.Path() / "new", program);
+        }
+        if (c.Remove) fs::remove(program);
+        const auto restarted = RestartLauncher::ProgramBehindLink(link);
+        if (c.Remove) {
+            EXPECT_EQ(restarted.filename().string(), program.filename().string() + " (deleted)");
+            EXPECT_FALSE(RestartLauncher::StartDetached(restarted));
+        } else {
+            EXPECT_EQ(restarted, program);
+        }
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+    EXPECT_EQ(RestartLauncher::ProgramBehindLink(dir.Path() / "no link"), fs::path());
 }
 
 TEST(RestartLauncherTest, AProgramThatCannotStartIsReported) {
