@@ -1,6 +1,8 @@
 #include <fstream>
 #include <functional>
 #include <random>
+#include <tuple>
+#include <vector>
 
 #include <QPainter>
 #include <QTest>
@@ -156,9 +158,23 @@ TEST_F(DanmakuWindowTest, TheWindowShowsEachCommentsWholePicture) {
     auto* view = PausedWithComments([](danmaku::DanmakuRenderer& r) { return r.ItemCount(0) > 20 && r.ItemCount(2) > 0; });
     ASSERT_NE(view, nullptr);
     h.ViewModel->SetIsControlsVisible(false);
-    const QImage shown = Grab().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // The comments may still take a last step as the pause reaches the danmaku clock: the picture
+    // is taken while the comments stand where they stood before it.
+    auto places = [](const std::vector<danmaku::Sprite>& of) {
+        std::vector<std::tuple<const void*, float, float>> out;
+        for (const auto& sprite : of) out.emplace_back(sprite.Bitmap.get(), sprite.X, sprite.Y);
+        return out;
+    };
+    QImage shown;
     std::vector<danmaku::Sprite> sprites;
-    view->Engine()->Renderer()->Collect(sprites);
+    ASSERT_TRUE(WaitFor([&] {
+        std::vector<danmaku::Sprite> before;
+        view->Engine()->Renderer()->Collect(before);
+        shown = Grab().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        sprites.clear();
+        view->Engine()->Renderer()->Collect(sprites);
+        return places(before) == places(sprites);
+    }, 15s));
     ASSERT_GT(sprites.size(), 20u);
     h.ViewModel->Danmaku()->SetIsShown(false);
     const QImage bare = Grab().convertToFormat(QImage::Format_ARGB32_Premultiplied);
