@@ -307,7 +307,7 @@ protected:
         EXPECT_EQ(program->exitCode(), 0) << Log();
         auto rows = store->GetHistoriesByConfigIdAsync("films");
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_GE(rows[0].LastUpdateTime, endedAt) << "the row was written on the way out";
+        EXPECT_GE(rows[0].LastUpdateTime, endedAt) << "the row was written on the way out\n" << Log();
         EXPECT_GE(rows[0].Position, saved->Position + 0.5);
         EXPECT_LT(rows[0].Position, 120);
         EXPECT_NEAR(rows[0].Duration, 120, 1);
