@@ -252,8 +252,9 @@ endfunction()
 # QML_SUBDIRS of that qml folder (all at the module's top, by file name). No plugin: the
 # area's Initialize...Module function registers it with an engine. QML_DEPENDS names the modules whose
 # C++ types the area's view models use in their properties and methods, so that qmllint finds them.
-# BATCH makes the unity batches smaller than eight, for an area whose files reach many different
-# headers (a batch costs the union of its files' headers).
+# The area compiles in unity batches of sixteen, or of BATCH: over the shared precompiled header, a
+# batch of sixteen took up to 1.6 GB and a third less CPU time than two of eight in the files,
+# sources and startup areas.
 function(rz_app_area name)
   cmake_parse_arguments(ARG "" "URI;BATCH" "DIRS;QML_SUBDIRS;QML_DEPENDS;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
   set(sources)
@@ -262,10 +263,10 @@ function(rz_app_area name)
     list(APPEND sources ${found})
   endforeach()
   rz_library(${name} UNITY SOURCES ${sources} PUBLIC_LIBS ${ARG_PUBLIC_LIBS} PRIVATE_LIBS ${ARG_PRIVATE_LIBS})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
-  if(ARG_BATCH)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH 16)
   endif()
+  set_target_properties(${name} PROPERTIES AUTOMOC ON UNITY_BUILD_BATCH_SIZE ${ARG_BATCH})
   rz_precompile(${name} area ${RZ_PCH_AREA})
   # The generated string names (common's RzStringNames) are there before anything of the area compiles.
   if(TARGET rz_string_names_generated)
