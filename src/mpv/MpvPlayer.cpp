@@ -238,9 +238,14 @@ void MpvPlayer::OnDataNotify(const MpvClientNotifyEventArgs& args) {
             constexpr double endMargin = 0.5;
             const bool atEnd = _playbackState == MpvPlayerState::End || (_duration > 0 && _position >= _duration - endMargin);
             if (!atEnd) {
-                if (_streamStatus == MpvStreamStatus::Reading) _playedPosition = _position;
+                // The first restart after a load is where libmpv could start the file: short of where
+                // it opened when what lies there cannot be read (it shows the last frame it could).
+                // Nothing played from there: the history keeps where the file opened.
+                if (_streamStatus == MpvStreamStatus::Reading && (_restartedSinceLoad || _playedSinceLoad))
+                    _playedPosition = _position;
                 _seekPending = false;
             }
+            _restartedSinceLoad = true;
             SetIsPlaybackInitialized(true);
         });
         break;
@@ -417,6 +422,7 @@ void MpvPlayer::PlayCurrent(bool alwaysResume, const std::shared_ptr<QPromise<vo
     _playedPosition = _current.Options.StartPosition.value_or(0);
     _seekPending = true;  // until playback starts
     _playedSinceLoad = false;
+    _restartedSinceLoad = false;
     auto guard = _guard;
     auto client = _client;
     auto options = _current.Options;

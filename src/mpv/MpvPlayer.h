@@ -237,6 +237,7 @@ private:
     double _playedPosition = 0;
     bool _seekPending = false;  // a load or a jump of the position, and playback has not restarted since
     bool _playedSinceLoad = false;
+    bool _restartedSinceLoad = false;  // playback restarted since the load (its first start included)
     bool _isWaiting = false;
     bool _fileCutShort = false;
     bool _earlyEndCheck = false;  // CheckEarlyEnd's read is on its way
