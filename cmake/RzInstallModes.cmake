@@ -5,12 +5,24 @@
 # own mode; so does what lies above it.
 
 # The first install step: notes the deepest folder of the destination that exists before the install.
+# Paths are made absolute as the install itself takes them: a relative prefix against the folder the
+# install runs in, then DESTDIR before it, a relative DESTDIR against that folder too (`cmake --install`
+# runs in the caller's folder, `ninja install` in the build folder). The walk ends at the root.
 function(rz_install_modes_begin)
   install(CODE [[
-    set(rz_install_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+    function(rz_install_absolute out path)
+      get_filename_component(path "${path}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+      set(${out} "${path}" PARENT_SCOPE)
+    endfunction()
+    rz_install_absolute(rz_install_prefix "${CMAKE_INSTALL_PREFIX}")
+    rz_install_absolute(rz_install_root "$ENV{DESTDIR}${rz_install_prefix}")
     set(rz_install_existing "${rz_install_root}")
     while(NOT IS_DIRECTORY "${rz_install_existing}")
-      get_filename_component(rz_install_existing "${rz_install_existing}" DIRECTORY)
+      get_filename_component(parent "${rz_install_existing}" DIRECTORY)
+      if(parent STREQUAL rz_install_existing OR parent STREQUAL "")
+        break()
+      endif()
+      set(rz_install_existing "${parent}")
     endwhile()
   ]])
 endfunction()
@@ -20,9 +32,10 @@ endfunction()
 function(rz_install_modes_end)
   install(CODE [[
     set(rz_install_folders "")
-    # The manifest names the files without DESTDIR.
+    # The manifest names the files without DESTDIR (and absolute).
     foreach(file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
-      get_filename_component(folder "$ENV{DESTDIR}${file}" DIRECTORY)
+      rz_install_absolute(file "$ENV{DESTDIR}${file}")
+      get_filename_component(folder "${file}" DIRECTORY)
       # Every file lies below the folder that existed, which ends the walk (or the root does).
       while(NOT folder STREQUAL rz_install_existing AND NOT folder STREQUAL "/" AND NOT folder STREQUAL "")
         list(APPEND rz_install_folders "${folder}")
