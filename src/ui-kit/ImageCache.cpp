@@ -434,10 +434,8 @@ QSize FittedSize(QSize picture, QSize box) {
     return QSize(int(std::clamp<qint64>((w * box.height() + h / 2) / h, 1, box.width())), box.height());
 }
 
-// The bytes libjpeg keeps of the whole picture's coefficients (two a coefficient, 64 a block of each
-// component) when it cannot write rows as it reads them: a progressive JPEG, or one whose first scan
-// lacks a component. 0 for a baseline JPEG of one interleaved scan; the worst when the markers do not
-// read (libjpeg will fail on them too).
+}  // namespace
+
 qint64 JpegCoefficientBytes(const QByteArray& data, QSize stored) {
     const auto at = [&](qsizetype i) { return static_cast<unsigned char>(data[i]); };
     const qint64 worst = qint64(stored.width()) * stored.height() * 6;
@@ -474,7 +472,9 @@ qint64 JpegCoefficientBytes(const QByteArray& data, QSize stored) {
                 components.push_back({std::max(1, sampling >> 4), std::max(1, sampling & 15)});
             }
         } else if (marker == 0xDA) {
-            if (components.empty() || width <= 0 || height <= 0) return worst;
+            // The count of the scan's components follows the length: a segment of length 2 has none
+            // (and may end the data).
+            if (length < 3 || components.empty() || width <= 0 || height <= 0) return worst;
             const int inScan = at(i + 4);
             if (!progressive && inScan >= int(components.size())) return 0;
             int maxH = 1, maxV = 1;
@@ -489,6 +489,8 @@ qint64 JpegCoefficientBytes(const QByteArray& data, QSize stored) {
     }
     return worst;
 }
+
+namespace {
 
 qint64 BytesPerPixel(QImage::Format format) {
     if (format == QImage::Format_Invalid) return 4;

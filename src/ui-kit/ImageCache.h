@@ -143,6 +143,12 @@ qint64 DecodeCost(const std::string& bytes, QSize size, ImagePlacement placement
 // ARGB otherwise: formats the renderers draw as they are.
 QImage DecodeImage(const std::string& bytes, QSize size, qreal cornerRadius = 0, DecodeFailure* failure = nullptr,
                    ImagePlacement placement = {});
+// The bytes libjpeg keeps of the whole picture's coefficients (two a coefficient, 64 a block of each
+// component) when it cannot write rows as it reads them: a progressive JPEG, or one whose first scan
+// lacks a component, read from the JPEG `data` of `stored` pixels. 0 for a baseline JPEG of one
+// interleaved scan; the worst (six bytes a pixel) when the markers do not read (libjpeg will fail on
+// them too). Part of DecodeCost.
+qint64 JpegCoefficientBytes(const QByteArray& data, QSize stored);
 // The picture with its corners rounded by the radius in pixels, transparent outside them.
 QImage RoundCorners(const QImage& image, qreal radius);
 

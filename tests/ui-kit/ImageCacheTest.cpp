@@ -168,6 +168,38 @@ TEST(ImageDecodeTest, WhatADecodeHoldsIsBoundedAndOrdinaryArtShows) {
     EXPECT_EQ(failure, DecodeFailure::TooLargeForSize);
 }
 
+// The JPEG walk that counts a progressive picture's coefficients stops at its first scan header. One
+// cut short there counts the worst: the walk reads nothing past the data (a scan header of length 2
+// that ends it has no count of components; the bytes lie in a buffer of their own, so a read past
+// them is one past the allocation).
+TEST(ImageDecodeTest, TheJpegWalkCountsWithinTheDataItHas) {
+    const QSize size(16, 16);
+    const qint64 worst = qint64(size.width()) * size.height() * 6;
+    const std::string baseline = test::FlatJpegBytes(size);
+    const std::string progressive = test::FlatJpegBytes(size, true);
+    const auto scanAt = [](const std::string& bytes) { return bytes.find("\xFF\xDA", 2); };
+    ASSERT_NE(scanAt(baseline), std::string::npos);
+    const struct {
+        const char* name;
+        std::string bytes;
+        qint64 least, most;
+    } cases[] = {
+        {"a baseline picture", baseline, 0, 0},
+        {"a progressive picture", progressive, 1, worst - 1},
+        {"a scan header of length 2 that ends the data", baseline.substr(0, scanAt(baseline)) + std::string("\xFF\xDA\x00\x02", 4),
+         worst, worst},
+        {"data that ends in the scan header's length", baseline.substr(0, scanAt(baseline) + 3), worst, worst},
+        {"a scan header longer than the data", baseline.substr(0, scanAt(baseline) + 6), worst, worst},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<char> own(c.bytes.begin(), c.bytes.end());
+        const qint64 counted = JpegCoefficientBytes(QByteArray::fromRawData(own.data(), qsizetype(own.size())), size);
+        EXPECT_GE(counted, c.least);
+        EXPECT_LE(counted, c.most);
+    }
+}
+
 // A picture fitted into a size keeps its aspect ratio; one cut to cover it keeps the side its
 // alignment names, in a format the reader cuts itself (JPEG) and in one cut after decoding (PNG).
 TEST(ImageDecodeTest, APictureIsFittedOrCutWhereItsPlacementSays) {
