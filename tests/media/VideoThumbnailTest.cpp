@@ -302,6 +302,35 @@ fs::path Picture(int width, int height) {
     return made[{width, height}] = file;
 }
 
+// A picture whose headers (the AVI file's, its stream's and the JPEG frame's) say width x height over
+// the pixels of a small one: what the helper reads of it before a decode is that size, and a decode
+// would allocate the whole frame, but no encoder spends seconds and hundreds of MiB making it.
+fs::path DeclaredPicture(int width, int height) {
+    const auto file = FixtureVideo().parent_path() / (std::to_string(width) + "x" + std::to_string(height) + "-declared.avi");
+    if (fs::exists(file)) return file;
+    std::string bytes = rz::test::ReadFile(Picture(16, 16));
+    auto put32 = [&](std::size_t at, int value) {
+        for (int b = 0; b < 4; ++b) bytes[at + b] = char((value >> (8 * b)) & 0xFF);
+    };
+    auto find = [&](const std::string& what) {
+        const auto at = bytes.find(what);
+        if (at == std::string::npos) ADD_FAILURE() << "the small picture has no " << what;
+        return at;
+    };
+    // The main header's dwWidth and dwHeight, the stream format's biWidth and biHeight.
+    if (const auto avih = find("avih"); avih != std::string::npos) put32(avih + 40, width), put32(avih + 44, height);
+    if (const auto strf = find("strf"); strf != std::string::npos) put32(strf + 12, width), put32(strf + 16, height);
+    // The frame's SOF0: length, precision, then height and width, big-endian.
+    if (const auto sof = bytes.find("\xFF\xC0", find("movi")); sof != std::string::npos) {
+        bytes[sof + 5] = char(height >> 8), bytes[sof + 6] = char(height & 0xFF);
+        bytes[sof + 7] = char(width >> 8), bytes[sof + 8] = char(width & 0xFF);
+    } else {
+        ADD_FAILURE() << "the small picture has no JPEG frame header";
+    }
+    rz::test::WriteFile(file, bytes);
+    return file;
+}
+
 struct HelperRun {
     int Status = -1;
     long PeakMiB = 0;  // getrusage of the child; it counts this process's memory at the start too
@@ -330,7 +359,7 @@ HelperRun RunThumbnailer(const std::vector<std::string>& arguments) {
 // Each picture size against each of the helper's bounds: a sane 8K picture is read under the large
 // bound, a giant one (its frame alone takes 366 MiB) is refused before it is decoded.
 TEST_F(VideoThumbnailHelperTest, AGiantPictureIsRefusedBeforeItIsDecoded) {
-    const auto eightK = Picture(7680, 4320), giant = Picture(16000, 16000);
+    const auto eightK = Picture(7680, 4320), giant = DeclaredPicture(16000, 16000);
     struct Case {
         const char* Name;
         fs::path Video;
@@ -368,7 +397,7 @@ TEST_F(VideoThumbnailHelperTest, AGiantPictureIsRefusedBeforeItIsDecoded) {
 
 // Through the cache: the 8K picture gets its thumbnail by the second, larger run; the giant one none.
 TEST_F(VideoThumbnailHelperTest, ALargeVideoIsReadAgainUnderTheLargeBound) {
-    const auto eightK = Picture(7680, 4320), giant = Picture(16000, 16000);
+    const auto eightK = Picture(7680, 4320), giant = DeclaredPicture(16000, 16000);
     auto thumbnail = VideoThumbnail::GetOrCreate(eightK);
     ASSERT_TRUE(thumbnail);
     EXPECT_EQ(QImage(QString::fromStdString(thumbnail->string())).width(), VideoThumbnail::LargeSize);
