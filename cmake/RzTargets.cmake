@@ -143,6 +143,18 @@ function(rz_test_precompile target)
   endif()
 endfunction()
 
+# rz_test_home(TEST...): each test program starts with a home of its own, the build's
+# test-homes/<TEST> (HOME and RZ_TEST_HOME; RZ_HOME and the XDG folders unset), which no program run by
+# hand uses: the program fails when anything was written into it (tests/support/TestProgramHome.cpp).
+# The folder is made by nothing: one that exists afterwards is such a write.
+function(rz_test_home)
+  foreach(test ${ARGN})
+    set(home ${PROJECT_BINARY_DIR}/test-homes/${test})
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION HOME=set:${home} RZ_TEST_HOME=set:${home}
+                 RZ_HOME=unset: XDG_DATA_HOME=unset: XDG_CACHE_HOME=unset: XDG_CONFIG_HOME=unset: XDG_STATE_HOME=unset:)
+  endforeach()
+endfunction()
+
 # rz_gtest_tests(OUT NAME SHARDS ENVIRONMENT TIMEOUT COST COMMAND...): NAME as one CTest test of a
 # GoogleTest COMMAND, or with SHARDS above one as NAME_0... that each run every n-th of its tests
 # (GoogleTest's sharding); ENVIRONMENT is a list, COST may be empty; OUT names the tests made. A
@@ -168,6 +180,7 @@ function(rz_gtest_tests out name shards environment timeout cost)
     set(made ${name})
   endif()
   set_tests_properties(${made} PROPERTIES TIMEOUT ${timeout})
+  rz_test_home(${made})
   if(cost)
     set_tests_properties(${made} PROPERTIES COST ${cost})
   endif()

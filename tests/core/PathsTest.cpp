@@ -86,6 +86,60 @@ TEST(PathsTest, LibraryCachesFollowRzHome) {
     EXPECT_STREQ(std::getenv("XDG_CACHE_HOME"), "/elsewhere");
 }
 
+// A program of ours (a copy of sleep named rarezorurozo, in `dir`) running for a minute with `home`.
+pid_t StartOurProgram(const std::filesystem::path& dir, const std::filesystem::path& home) {
+    namespace fs = std::filesystem;
+    const fs::path program = dir / "rarezorurozo";
+    if (!fs::exists(program)) fs::copy_file("/bin/sleep", program);
+    const std::string homeEntry = "HOME=" + home.string();
+    char* argv[] = {const_cast<char*>("rarezorurozo"), const_cast<char*>("60"), nullptr};
+    char* envp[] = {const_cast<char*>(homeEntry.c_str()), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp) != 0) return 0;
+    const auto exe = fs::path("/proc") / std::to_string(pid) / "exe";
+    std::error_code error;
+    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+         fs::read_symlink(exe, error) != program && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return pid;
+}
+
+// Under CTest a test program starts in a home of its own (rz_test_home): its guard watches all of that
+// home and leaves nothing to a claim, so that a test's write there is seen even while a program of
+// ours runs on it; without that home the guard is the user's.
+TEST(PathsTest, TheGuardOfATestsOwnHomeSeesEveryWriteIntoIt) {
+    namespace fs = std::filesystem;
+    rz::test::TempDir dir;
+    const fs::path own = dir.Path() / "test-home";
+    const fs::path data = own / ".local/share/RarezoRurozo";
+    fs::create_directories(data);
+    rz::test::ScopedEnv home("HOME", own.string());
+    rz::test::ScopedEnv noRoot("RZ_HOME", nullptr);
+    rz::test::ScopedEnv noData("XDG_DATA_HOME", nullptr);
+    rz::test::ScopedEnv noCache("XDG_CACHE_HOME", nullptr);
+    auto write = [](const fs::path& file) { std::ofstream(file) << "written"; };
+    const pid_t pid = StartOurProgram(dir.Path(), own);
+    ASSERT_GT(pid, 0);
+    {
+        rz::test::ScopedEnv given(rz::test::kTestHomeVariable, own.string());
+        const auto watch = rz::test::HomeWatch::OfTheStartingHome();
+        write(data / "by-a-test");
+        write(own / ".some-library-cache");
+        const auto changes = watch.Changes();
+        for (const auto& file : {data / "by-a-test", own / ".some-library-cache"})
+            EXPECT_NE(std::find(changes.begin(), changes.end(), "added " + file.string()), changes.end()) << file;
+    }
+    {
+        // Run by hand (no home of its own): the user's home, whose program's folders a program of ours claims.
+        rz::test::ScopedEnv given(rz::test::kTestHomeVariable, nullptr);
+        const auto watch = rz::test::HomeWatch::OfTheStartingHome();
+        write(data / "by-the-program");
+        EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+}
+
 // The guard of the user's home leaves to a program of ours running beside the tests (the user's,
 // started by hand) what it writes into its own folders, and still sees what none claims.
 TEST(PathsTest, TheHomeGuardLeavesAProgramsOwnFoldersToIt) {
@@ -101,18 +155,8 @@ TEST(PathsTest, TheHomeGuardLeavesAProgramsOwnFoldersToIt) {
     auto write = [](const fs::path& file) { std::ofstream(file) << "written"; };
 
     rz::test::HomeWatch watch;
-    const fs::path program = dir.Path() / "rarezorurozo";
-    fs::copy_file("/bin/sleep", program);
-    const std::string homeEntry = "HOME=" + user.string();
-    char* argv[] = {const_cast<char*>("rarezorurozo"), const_cast<char*>("60"), nullptr};
-    char* envp[] = {const_cast<char*>(homeEntry.c_str()), nullptr};
-    pid_t pid = 0;
-    ASSERT_EQ(::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp), 0);
-    const auto exe = fs::path("/proc") / std::to_string(pid) / "exe";
-    std::error_code error;
-    for (auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-         fs::read_symlink(exe, error) != program && std::chrono::steady_clock::now() < deadline;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const pid_t pid = StartOurProgram(dir.Path(), user);
+    ASSERT_GT(pid, 0);
     write(data / "by-the-program");
     EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
     ::kill(pid, SIGKILL);

@@ -58,6 +58,11 @@ private:
     std::filesystem::path _path;
 };
 
+// The home CTest starts each test program with (a folder of the build of its own, rz_gtest_tests), set
+// with HOME: there the program's home is nobody else's, a stand-in for the user's that no program of
+// ours run by hand writes into.
+inline constexpr const char* kTestHomeVariable = "RZ_TEST_HOME";
+
 // The program's data and cache folders in the environment it is made in (as core/Paths.cpp chooses
 // them), and every entry under them with its change time and size: Changes() names what was added,
 // changed or removed there since, but for what a program of ours running beside the tests claims.
@@ -69,6 +74,15 @@ public:
                   })),
                   _claimed(ClaimedFolders()) {
         _before = Take();
+    }
+
+    // The watch of the home this process was started with: under CTest (HOME is kTestHomeVariable)
+    // every entry of that home, none left to a claim; else the user's home, as HomeWatch().
+    static HomeWatch OfTheStartingHome() {
+        const char* given = std::getenv(kTestHomeVariable);
+        const char* home = std::getenv("HOME");
+        if (given && home && *given && std::string(given) == home) return HomeWatch(std::filesystem::path(home));
+        return HomeWatch();
     }
 
     // The program's data and cache folders in an environment, as core/Paths.cpp chooses them.
@@ -128,7 +142,8 @@ public:
     // What changed that no program of ours claimed, at the start or now (see ClaimedFolders).
     std::vector<std::string> Changes() const {
         auto claimed = _claimed;
-        for (auto& folder : ClaimedFolders()) claimed.push_back(std::move(folder));
+        if (_claims)
+            for (auto& folder : ClaimedFolders()) claimed.push_back(std::move(folder));
         std::erase_if(claimed, [](const std::filesystem::path& folder) { return folder.empty(); });
         auto claimedPath = [&](const std::filesystem::path& path) {
             for (const auto& folder : claimed) {
@@ -157,6 +172,8 @@ public:
 private:
     using Snapshot = std::map<std::filesystem::path, std::pair<long long, long long>>;
 
+    explicit HomeWatch(std::filesystem::path home) : _folders{std::move(home)}, _claims(false) { _before = Take(); }
+
     static void Add(Snapshot& snapshot, const std::filesystem::path& path) {
         struct stat status {};
         if (::lstat(path.c_str(), &status) == 0)
@@ -178,6 +195,7 @@ private:
 
     std::vector<std::filesystem::path> _folders;
     std::vector<std::filesystem::path> _claimed;
+    bool _claims = true;
     Snapshot _before;
 };
 
