@@ -234,12 +234,23 @@ function(rz_test name)
   endif()
 endfunction()
 
+# rz_window_display(OUT SCREEN [WM]): OUT, the start of a test's command that runs the rest on a
+# private Xvfb display of SCREEN (WxH, package xvfb), with WM under the openbox window manager
+# (package openbox) as a user's desktop has one.
+function(rz_window_display out screen)
+  set(command $<TARGET_FILE:rz_private_display> ${screen}x24)
+  if(ARGC GREATER 2 AND ARGV2 STREQUAL "WM")
+    list(APPEND command ${PROJECT_SOURCE_DIR}/tests/support/with-openbox)
+  endif()
+  set(${out} ${command} PARENT_SCOPE)
+endfunction()
+
 # rz_opengl_road(PROGRAM [FILTER gtest-filter] [SCREEN WxH] [SHARDS n] [TIMEOUT s] [COST s])
 # Window tests offscreen draw with Qt Quick's software renderer (that platform has no OpenGL), the
 # program's road where the X server has no direct rendering. This runs PROGRAM's window tests (FILTER)
 # again on the road of a desktop with a graphics driver, OpenGL (Mesa's, forced by QSG_RHI_BACKEND),
-# on a private Xvfb of SCREEN (package xvfb), as the CTest test PROGRAM_opengl, or PROGRAM_opengl_0...
-# with SHARDS. COST as rz_test's.
+# on a private Xvfb of SCREEN under a window manager (rz_window_display), as the CTest test
+# PROGRAM_opengl, or PROGRAM_opengl_0... with SHARDS. COST as rz_test's.
 function(rz_opengl_road program)
   cmake_parse_arguments(ARG "" "FILTER;SCREEN;SHARDS;TIMEOUT;COST" "" ${ARGN})
   if(NOT ARG_SCREEN)
@@ -248,7 +259,8 @@ function(rz_opengl_road program)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(command xvfb-run -a -s "-screen 0 ${ARG_SCREEN}x24" $<TARGET_FILE:${program}> --gtest_brief=1)
+  rz_window_display(display ${ARG_SCREEN} WM)
+  set(command ${display} $<TARGET_FILE:${program}> --gtest_brief=1)
   if(ARG_FILTER)
     list(APPEND command --gtest_filter=${ARG_FILTER})
   endif()

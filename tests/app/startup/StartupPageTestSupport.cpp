@@ -1,6 +1,8 @@
 #include "StartupPageTestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QQuickWindow>
+#include <QTest>
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <qcoro/qcorotask.h>
@@ -16,6 +18,7 @@
 #include "app/startup/StartupDependencies.h"
 #include "support/DataStore.h"
 #include "support/EventDrain.h"
+#include "support/LaidOut.h"
 #include "ui-kit/ShareDependencies.h"
 #include "support/AppToolkits.h"
 
@@ -134,7 +137,15 @@ StartupWindowUnderTest::StartupWindowUnderTest(StartupFixture& f) {
     InitializeAppModule(_engine);
     _factory = std::make_unique<QmlWindowFactory>(_engine, f.Kernel());
     _shell.reset(dynamic_cast<StartupWindow*>(_factory->CreateStartupWindow()));
-    if (_shell) _shell->Activate();
+    if (!_shell) return;
+    _shell->Activate();
+    // Under a window manager the window is framed after it shows and fitted again then: a user meets
+    // it once it stands (a click before would go to the layout it leaves).
+    if (auto* window = _shell->Window(); window && qEnvironmentVariableIsSet("RZ_WINDOW_MANAGER")) {
+        if (QTest::qWaitForWindowExposed(window, 10000))
+            (void)QTest::qWaitFor([&] { return !window->frameMargins().isNull(); }, 10000);
+        rz::test::WaitLaidOut(*window);
+    }
 }
 
 StartupWindowUnderTest::~StartupWindowUnderTest() {
