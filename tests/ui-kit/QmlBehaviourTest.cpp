@@ -2,7 +2,9 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QAnimationDriver>
@@ -12,6 +14,7 @@
 #include <QQuickImageProvider>
 #include <QQuickItem>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -417,7 +420,9 @@ TEST(QmlBehaviourTest, ShimmerSweepsOnlyWhileActive) {
 }
 
 // Counts the starts of the UI thread's animation clock: it runs while any animation of that thread
-// does, and a threaded render loop then has the UI thread wait on every frame.
+// does, and a threaded render loop then has the UI thread wait on every frame. The probe is the
+// thread's animation driver where the render loop has none of its own (the basic loop of the software
+// road); the threaded loop of the OpenGL road installs its own, which keeps it out (IsInstalled).
 class AnimationClockProbe : public QAnimationDriver {
 public:
     AnimationClockProbe() {
@@ -425,6 +430,19 @@ public:
         install();
     }
     ~AnimationClockProbe() override { uninstall(); }
+    // Whether an animation of the UI thread starts this driver (the clock starts from the event loop).
+    bool IsInstalled() {
+        const int before = Starts;
+        QVariantAnimation animation;
+        animation.setDuration(1000);
+        animation.setStartValue(0);
+        animation.setEndValue(1);
+        animation.start();
+        const bool seen = test::WaitUntil([&] { return Starts > before; }, 500);
+        animation.stop();
+        Starts = before;
+        return seen;
+    }
     int Starts = 0;
 };
 
@@ -448,13 +466,31 @@ TEST(QmlBehaviourTest, BusyRingsShowAndHideWithoutAnAnimationOfTheUiThread) {
         auto* ring = test::QmlHarness::Find(window, "ring");
         const char* property = ring->property("running").isValid() ? "running" : "visible";
         test::WaitUntil([] { return false; }, 50);
-        AnimationClockProbe probe;
+        std::optional<AnimationClockProbe> probe;
+        probe.emplace();
+        if (!probe->IsInstalled()) probe.reset();
+        test::WaitUntil([] { return false; }, 50);
+        // On the threaded loop the UI thread takes part in a frame only for a change of the scene or
+        // for an animation of its own: a frame it prepares while nothing changed is such an animation.
+        int quietFrames = 0;
+        bool changed = false;
+        QObject::connect(qobject_cast<QQuickWindow*>(window), &QQuickWindow::afterAnimating, window,
+                         [&] { quietFrames += !std::exchange(changed, false); });
         for (bool on : {true, false, true, false}) {
+            changed = true;
             ring->setProperty(property, on);
-            test::WaitUntil([] { return false; }, 60);
+            test::WaitUntil([] { return false; }, 100);
         }
-        EXPECT_EQ(probe.Starts > 0, c.uiThreadAnimates) << probe.Starts << " starts";
-        EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+        test::WaitUntil([] { return false; }, 300);
+        if (probe) {
+            EXPECT_EQ(probe->Starts > 0, c.uiThreadAnimates) << probe->Starts << " starts";
+        } else {
+            EXPECT_EQ(quietFrames > 0, c.uiThreadAnimates) << quietFrames << " frames with nothing changed";
+        }
+        // What Qt says of the probe a threaded loop keeps out is no warning of the ring's.
+        auto warnings = qml.Warnings();
+        warnings.removeIf([](const QString& line) { return line.startsWith(QLatin1String("QUnifiedTimer:")); });
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
     }
 }
 
