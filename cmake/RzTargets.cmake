@@ -19,11 +19,37 @@ function(rz_warnings)
   endforeach()
 endfunction()
 
-# rz_unity(TARGET [SIZE]): compiles TARGET's sources in batches of SIZE, eight by default.
+# Unity batches cost the least CPU time but up to about 1.6 GB a compile: RZ_UNITY_BUILD=OFF compiles
+# every file on its own (about 1 GB at most). Either way the compiles of the targets that would batch
+# (rz_unity) share a Ninja job pool of RZ_HEAVY_COMPILE_JOBS, by default one for every 2 GiB of the
+# machine's memory, so that a `-j` of many cores does not run out of memory; the other compiles and
+# the links keep the build's -j. 0 puts them in no pool.
+option(RZ_UNITY_BUILD "Compile the libraries and tests that include the same heavy headers in batches" ON)
+if(NOT DEFINED RZ_HEAVY_COMPILE_JOBS)
+  cmake_host_system_information(RESULT memory_mib QUERY TOTAL_PHYSICAL_MEMORY)
+  math(EXPR heavy_jobs "${memory_mib} / 2048")
+  if(heavy_jobs LESS 1)
+    set(heavy_jobs 1)
+  endif()
+  set(RZ_HEAVY_COMPILE_JOBS ${heavy_jobs} CACHE STRING
+      "Compiles of the heavy targets at once (Ninja; 0: no limit besides -j)")
+endif()
+if(RZ_HEAVY_COMPILE_JOBS GREATER 0)
+  set_property(GLOBAL APPEND PROPERTY JOB_POOLS rz_heavy_compile=${RZ_HEAVY_COMPILE_JOBS})
+endif()
+
+# rz_unity(TARGET [SIZE]): compiles TARGET's sources in batches of SIZE, eight by default (unless
+# RZ_UNITY_BUILD is off), in the heavy compiles' job pool.
 function(rz_unity target)
   set(size 8)
   if(ARGC GREATER 1)
     set(size ${ARGV1})
+  endif()
+  if(RZ_HEAVY_COMPILE_JOBS GREATER 0)
+    set_target_properties(${target} PROPERTIES JOB_POOL_COMPILE rz_heavy_compile)
+  endif()
+  if(NOT RZ_UNITY_BUILD)
+    return()
   endif()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${size})
   # A batch includes its sources, so GCC takes their unnamed-namespace types for a header's (clang
