@@ -2,8 +2,11 @@
 // bound: a fake gRPC server on 127.0.0.1 (a child process, so that its replies weigh nothing here)
 // answers every segment of a two-hour part with the same oversized reply, of one-character and of
 // 200-character comments. Prints, per kind, the peak resident memory of the download above the
-// process's start, what was kept, the peak of storing it in the data store (and the sizes of the
-// store's files after), and the peak of reading the kept cache back from the store as the player does.
+// process's start, what stays resident beside the kept comments once the download is over and freed
+// memory was handed back (as the program's player does once playback settled), what was kept, the peak
+// of storing it in the data store (and the sizes of the store's files after), and the peak of reading
+// the kept cache back from the store as the player does. The heap is the program's: its arenas capped
+// as its main caps them.
 #include <httplib.h>
 
 #include <signal.h>
@@ -25,6 +28,7 @@
 #include "data-center/CoreDataService.h"
 #include "danmaku/engine/DanmakuParser.h"
 #include "danmaku/sources/BiliDanmakuSearcher.h"
+#include "platform/ProcessMemory.h"
 #include "support/LoopbackServer.h"
 
 namespace {
@@ -110,6 +114,7 @@ Server StartServer(std::size_t segmentBytes, std::size_t textSize) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    rz::platform::ProcessMemory::LimitAllocatorArenas();
     const std::size_t segmentMb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 60;
     const long start = Kilobytes("VmRSS");
     std::printf("segments of %zu MB, %d of them (a two-hour part), bound %zu MiB\n", segmentMb,
@@ -140,6 +145,8 @@ int main(int argc, char** argv) {
             std::printf("%zu-character comments: nothing kept\n", textSize);
             return 1;
         }
+        rz::platform::ProcessMemory::ReleaseFreedMemory();
+        const long settled = Kilobytes("VmRSS");
         // Stored as the linker stores it, the cache still held.
         char folder[] = "/tmp/rz-bili-bench-XXXXXX";
         if (!::mkdtemp(folder)) return 2;
@@ -179,10 +186,12 @@ int main(int argc, char** argv) {
         }
         std::filesystem::remove_all(folder);
         std::printf("%3zu-character comments: download peak %.0f MB above its start (%.0f MB above the process's), %.1f s; "
+                    "after it and a trim %.0f MB above its start beside the cache; "
                     "kept %zu comments, cache %.1f MB; storing it: peak %.0f MB above, database %.0f MB and its log "
                     "%.0f MB; reading it back: peak %.0f MB above, %zu drawn (repeats folded)\n",
-                    textSize, (downloadPeak - before) / 1024.0, (downloadPeak - start) / 1024.0, seconds, kept,
-                    cacheBytes / 1048576.0, (storePeak - storeBefore) / 1024.0, databaseBytes / 1e6, logBytes / 1e6,
+                    textSize, (downloadPeak - before) / 1024.0, (downloadPeak - start) / 1024.0, seconds,
+                    (settled - before) / 1024.0 - cacheBytes / 1048576.0, kept, cacheBytes / 1048576.0,
+                    (storePeak - storeBefore) / 1024.0, databaseBytes / 1e6, logBytes / 1e6,
                     (reopenPeak - reopenBefore) / 1024.0, drawn);
     }
     return 0;
