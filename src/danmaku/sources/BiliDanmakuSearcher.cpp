@@ -172,7 +172,9 @@ public:
 
 private:
     // A mebibyte mapped on its own: it goes back to the system the moment it is dropped, whichever
-    // thread filled it (freed malloc memory would stay in that thread's arena).
+    // thread filled it. Finish drops each block once it has copied it out, while the list grows: freed
+    // heap memory would stay until a trim, even in main's capped arenas (rz_danmaku_bili_download_bench:
+    // a peak of 89 MB above the start with these, 138 MB with heap blocks).
     class Chunk {
     public:
         static constexpr std::size_t Size = std::size_t{1} << 20;
