@@ -25,6 +25,7 @@
 #include "app/player/PlayerWindow.h"
 #include "app/shell/App.h"
 #include "app/shell/SourceKindRegistration.h"
+#include "app/common/GraphicsProbe.h"
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/sources/smb/SmbMediaSourceResolver.h"
@@ -36,6 +37,7 @@
 #include "support/PrivateXvfb.h"
 #include "support/TempHome.h"
 #include "ui-kit/Kernel.h"
+#include "ui-kit/KitModule.h"
 #include "ui-kit/QmlEngine.h"
 #include "ui-kit/ShareDependencies.h"
 
@@ -833,7 +835,8 @@ TEST_F(OverlayTest, ThePlayButtonPausesPlaybackThatWaits) {
 }  // namespace
 }  // namespace rz::app::test
 
-// Runs the window tests on a private Xvfb display.
+// Runs the window tests on a private Xvfb display, on the road the program takes there: Qt Quick's
+// software renderer (Xvfb offers no direct rendering), or OpenGL when QSG_RHI_BACKEND asks for it.
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     rz::test::PrivateXvfb xvfb(120, 219, "1920x1200x24");
@@ -843,13 +846,14 @@ int main(int argc, char** argv) {
     }
     setenv("DISPLAY", xvfb.Display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("QT_QUICK_CONTROLS_STYLE", "RarezoRurozo.Style", 1);
-    rz::mpv::MpvVideoItem::UseOpenGL();
     // The source kinds, as the program registers them before its first request.
     rz::app::RegisteredSourceKinds();
     int result;
     {
         QGuiApplication app(argc, argv);
+        const bool software = rz::app::ChooseSceneGraph();
+        if (!software) rz::mpv::MpvVideoItem::UseOpenGL();
+        rz::kit::UseKitStyle(software);
         // The application's QML types (the texts among them), registered once as the shell does.
         {
             rz::kit::QmlEngine engine;
