@@ -104,36 +104,41 @@ pid_t StartOurProgram(const std::filesystem::path& dir, const std::filesystem::p
     return pid;
 }
 
+// A home of `name` in a temporary folder, made HOME (RZ_HOME and the XDG data and cache folders unset),
+// with the program's data folder in it.
+struct HomeFolder {
+    explicit HomeFolder(const char* name) : Home(Dir.Path() / name), Data(Home / ".local/share/RarezoRurozo") {
+        std::filesystem::create_directories(Data);
+    }
+    static void Write(const std::filesystem::path& file) { std::ofstream(file) << "written"; }
+
+    rz::test::TempDir Dir;
+    const std::filesystem::path Home, Data;
+    rz::test::ScopedEnv HomeVariable{"HOME", Home.string()};
+    rz::test::ScopedEnv NoRoot{"RZ_HOME", nullptr}, NoData{"XDG_DATA_HOME", nullptr}, NoCache{"XDG_CACHE_HOME", nullptr};
+};
+
 // Under CTest a test program starts in a home of its own (rz_test_home): its guard watches all of that
 // home and leaves nothing to a claim, so that a test's write there is seen even while a program of
 // ours runs on it; without that home the guard is the user's.
 TEST(PathsTest, TheGuardOfATestsOwnHomeSeesEveryWriteIntoIt) {
-    namespace fs = std::filesystem;
-    rz::test::TempDir dir;
-    const fs::path own = dir.Path() / "test-home";
-    const fs::path data = own / ".local/share/RarezoRurozo";
-    fs::create_directories(data);
-    rz::test::ScopedEnv home("HOME", own.string());
-    rz::test::ScopedEnv noRoot("RZ_HOME", nullptr);
-    rz::test::ScopedEnv noData("XDG_DATA_HOME", nullptr);
-    rz::test::ScopedEnv noCache("XDG_CACHE_HOME", nullptr);
-    auto write = [](const fs::path& file) { std::ofstream(file) << "written"; };
-    const pid_t pid = StartOurProgram(dir.Path(), own);
+    HomeFolder own("test-home");
+    const pid_t pid = StartOurProgram(own.Dir.Path(), own.Home);
     ASSERT_GT(pid, 0);
     {
-        rz::test::ScopedEnv given(rz::test::kTestHomeVariable, own.string());
+        rz::test::ScopedEnv given(rz::test::kTestHomeVariable, own.Home.string());
         const auto watch = rz::test::HomeWatch::OfTheStartingHome();
-        write(data / "by-a-test");
-        write(own / ".some-library-cache");
+        HomeFolder::Write(own.Data / "by-a-test");
+        HomeFolder::Write(own.Home / ".some-library-cache");
         const auto changes = watch.Changes();
-        for (const auto& file : {data / "by-a-test", own / ".some-library-cache"})
+        for (const auto& file : {own.Data / "by-a-test", own.Home / ".some-library-cache"})
             EXPECT_NE(std::find(changes.begin(), changes.end(), "added " + file.string()), changes.end()) << file;
     }
     {
         // Run by hand (no home of its own): the user's home, whose program's folders a program of ours claims.
         rz::test::ScopedEnv given(rz::test::kTestHomeVariable, nullptr);
         const auto watch = rz::test::HomeWatch::OfTheStartingHome();
-        write(data / "by-the-program");
+        HomeFolder::Write(own.Data / "by-the-program");
         EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
     }
     ::kill(pid, SIGKILL);
@@ -143,19 +148,12 @@ TEST(PathsTest, TheGuardOfATestsOwnHomeSeesEveryWriteIntoIt) {
 // The guard of the user's home leaves to a program of ours running beside the tests (the user's,
 // started by hand) what it writes into its own folders, and still sees what none claims.
 TEST(PathsTest, TheHomeGuardLeavesAProgramsOwnFoldersToIt) {
-    namespace fs = std::filesystem;
-    rz::test::TempDir dir;
-    const fs::path user = dir.Path() / "user";
-    const fs::path data = user / ".local/share/RarezoRurozo";
-    fs::create_directories(data);
-    rz::test::ScopedEnv home("HOME", user.string());
-    rz::test::ScopedEnv noRoot("RZ_HOME", nullptr);
-    rz::test::ScopedEnv noData("XDG_DATA_HOME", nullptr);
-    rz::test::ScopedEnv noCache("XDG_CACHE_HOME", nullptr);
-    auto write = [](const fs::path& file) { std::ofstream(file) << "written"; };
+    HomeFolder user("user");
+    const auto& data = user.Data;
+    const auto write = HomeFolder::Write;
 
     rz::test::HomeWatch watch;
-    const pid_t pid = StartOurProgram(dir.Path(), user);
+    const pid_t pid = StartOurProgram(user.Dir.Path(), user.Home);
     ASSERT_GT(pid, 0);
     write(data / "by-the-program");
     EXPECT_EQ(watch.Changes(), std::vector<std::string>{});
