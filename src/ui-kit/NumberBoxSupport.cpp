@@ -1,5 +1,7 @@
 #include "ui-kit/NumberBoxSupport.h"
 
+#include <QVariant>
+
 namespace rz::kit {
 
 void NumberBoxSupport::setValue(QObject* box, int value) const {

@@ -3,6 +3,7 @@
 #include <QChildEvent>
 #include <QCoreApplication>
 #include <QPointer>
+#include <QVariant>
 
 namespace rz::kit {
 

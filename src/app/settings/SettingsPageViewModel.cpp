@@ -16,6 +16,7 @@
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/SourceKind.h"
+#include "app/settings/PageSettings.h"
 #include "app/startup/ConfigPackageExporter.h"
 #include "app/startup/ConfigIconSelectorViewModel.h"
 #include "app/startup/ConfigPackageFormat.h"

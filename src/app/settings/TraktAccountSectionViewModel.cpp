@@ -11,6 +11,7 @@
 
 #include "app/common/ResourceToolkit.h"
 #include "app/common/SettingsToolkit.h"
+#include "app/settings/PageSettings.h"
 #include "clients/trakt/TraktService.h"
 #include "core/Logging.h"
 #include "platform/FileLauncher.h"
