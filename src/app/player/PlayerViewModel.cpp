@@ -835,8 +835,13 @@ QCoro::Task<> PlayerViewModel::RetryLostStreamAsync(std::optional<double> at) {
 void PlayerViewModel::OnPlaylistInitialized(const PlaylistInitializedEventArgs& args) {
     SetIsPrevButtonEnabled(args.HasPrevious);
     SetIsNextButtonEnabled(args.HasNext);
-    SetPrevButtonToolTip(ResourceToolkit::Format(StringNames::PrevVideoTemplate, {Q(args.PreviousName.value_or(""))}));
-    SetNextButtonToolTip(ResourceToolkit::Format(StringNames::NextVideoTemplate, {Q(args.NextName.value_or(""))}));
+    // At an end of the playlist the button's tip says there is nothing that way.
+    SetPrevButtonToolTip(args.HasPrevious
+                             ? ResourceToolkit::Format(StringNames::PrevVideoTemplate, {Q(args.PreviousName.value_or(""))})
+                             : ResourceToolkit::Text(StringNames::NoPreviousVideo));
+    SetNextButtonToolTip(args.HasNext
+                             ? ResourceToolkit::Format(StringNames::NextVideoTemplate, {Q(args.NextName.value_or(""))})
+                             : ResourceToolkit::Text(StringNames::NoNextVideo));
     SetIsVideoNavigationAvailable(args.HasPrevious || args.HasNext);
     _systemControls.UpdateNavigation(IsNextButtonEnabled(), IsPrevButtonEnabled());
 }
