@@ -621,7 +621,7 @@ TEST_F(OverlayTest, ThePreviousAndNextTipsNameTheirItemOrSayThereIsNone) {
     // The tip a hovered button shows (the window's one shared tip).
     auto tipOver = [&](const char* name, const char* shot = nullptr) {
         // The pointer in the bar's band shows the controls.
-        Hover({560, 690});
+        Hover({Window->View()->width() / 2, Window->View()->height() - 10});
         auto* button = Find<QQuickItem>(name);
         EXPECT_TRUE(WaitFor([&] { return button && button->isVisible() && button->width() > 0; }, 3s)) << name;
         if (!button) return QString();
@@ -637,8 +637,8 @@ TEST_F(OverlayTest, ThePreviousAndNextTipsNameTheirItemOrSayThereIsNone) {
         Hover({centre.x(), 20});
         return text;
     };
-    Resize({1120, 700});
-    EXPECT_EQ(tipOver("prevButton", "player-previous-tip-at-start.png"), ResourceToolkit::Text(StringNames::NoPreviousVideo));
+    Resize({640, 480});
+    EXPECT_EQ(tipOver("prevButton", "player-previous-tip-at-start-640x480.png"), ResourceToolkit::Text(StringNames::NoPreviousVideo));
     EXPECT_EQ(tipOver("nextButton"), ResourceToolkit::Format(StringNames::NextVideoTemplate, {QStringLiteral("player-second")}));
     auto* next = Find<QQuickItem>("nextButton");
     QTest::mouseClick(Window->View(), Qt::LeftButton, {},
