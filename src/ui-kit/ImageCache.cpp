@@ -171,13 +171,14 @@ struct CachedFile {
     fs::file_time_type Written;
 };
 
-// Every regular file under the root, links not followed.
+// Every regular file under the root, links and the layout's mark not followed.
 std::vector<CachedFile> CachedFiles(const fs::path& root) {
     std::vector<CachedFile> files;
     std::error_code ec;
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code fileError;
         if (!it->is_regular_file(fileError) || it->is_symlink(fileError)) continue;
+        if (it->path().filename() == ImageCache::LayoutMarkName) continue;
         const auto size = it->file_size(fileError);
         if (fileError) continue;
         const auto written = it->last_write_time(fileError);
@@ -207,7 +208,45 @@ std::uint64_t TrimCache(const fs::path& root, std::uint64_t keep) {
     return total;
 }
 
+// The old layout goes once per cache root and process, before the cache is first written, measured
+// or cleared there.
+void LeaveOldLayout(const fs::path& root) {
+    static std::mutex mutex;
+    static std::vector<fs::path> done;
+    std::lock_guard lock(mutex);
+    if (std::find(done.begin(), done.end(), root) != done.end()) return;
+    done.push_back(root);
+    ImageCache::RemoveOldLayout();
+}
+
 }  // namespace
+
+std::size_t ImageCache::RemoveOldLayout() {
+    const auto root = core::CacheFolder() / CacheFolderName;
+    std::error_code ec;
+    if (fs::exists(root / LayoutMarkName, ec)) return 0;
+    std::size_t removed = 0;
+    if (fs::is_directory(root, ec)) {
+        for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code fileError;
+            if (it->is_symlink(fileError) || !it->is_regular_file(fileError)) continue;
+            if (fs::remove(it->path(), fileError)) ++removed;
+        }
+    } else {
+        // A new cache is marked at once: what its root gets from now on is of this layout.
+        if (!fs::create_directories(root, ec)) return 0;
+        fs::permissions(root, fs::perms::owner_all, fs::perm_options::replace, ec);
+    }
+    if (int fd = ::open((root / LayoutMarkName).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600); fd >= 0) ::close(fd);
+    {
+        // Counted again on the next write.
+        auto& use = CacheDiskUse();
+        std::lock_guard lock(use.Mutex);
+        use.Bytes.reset();
+    }
+    if (removed) spdlog::info("{} pictures cached by the old layout at the cache's root were removed.", removed);
+    return removed;
+}
 
 ImageCache::ImageCache(std::string subFolder, std::shared_ptr<core::HttpClient> client,
                        std::chrono::milliseconds downloadTimeout)
@@ -304,6 +343,7 @@ std::optional<fs::path> ImageCache::GetCacheFilePath(const std::string& url) con
 }
 
 void ImageCache::WriteCache(const std::string& url, const std::string& bytes) const {
+    LeaveOldLayout(core::CacheFolder() / CacheFolderName);
     auto folder = Folder();
     // The folders and files are the user's alone, like the cache root they are in.
     for (auto step = core::CacheFolder(); const auto& part : folder.lexically_relative(core::CacheFolder())) {
@@ -352,10 +392,12 @@ void ImageCache::WriteCache(const std::string& url, const std::string& bytes) co
 }
 
 std::uint64_t ImageCache::GetAllCacheSize() const {
+    LeaveOldLayout(core::CacheFolder() / CacheFolderName);
     std::uint64_t total = 0;
     std::error_code ec;
     for (fs::directory_iterator it(Folder(), ec), end; !ec && it != end; it.increment(ec)) {
         std::error_code sizeError;
+        if (it->path().filename() == LayoutMarkName) continue;
         if (it->is_regular_file(sizeError)) {
             auto size = it->file_size(sizeError);
             if (!sizeError) total += size;
@@ -366,6 +408,7 @@ std::uint64_t ImageCache::GetAllCacheSize() const {
 
 void ImageCache::ClearCache() const {
     auto root = core::CacheFolder() / CacheFolderName;
+    LeaveOldLayout(root);
     {
         // Counted again on the next write.
         auto& use = CacheDiskUse();

@@ -43,6 +43,8 @@ public:
     static constexpr const char* CacheFolderName = "ImageExCache";
     static constexpr std::size_t MaxConcurrentDownloads = 20;
     static constexpr std::size_t MaxConcurrentDecodes = 4;
+    // The file at the cache's root that says its old layout is gone.
+    static constexpr const char* LayoutMarkName = ".covers-by-source";
 
     // `subFolder`: empty, or a configuration id (letters, digits, '-' and '_', at most 128
     // characters); anything else throws std::invalid_argument. Without a client, a shared one that
@@ -83,6 +85,11 @@ public:
     std::uint64_t GetAllCacheSize() const;
     // Deletes the folder (it is created again on the next download).
     void ClearCache() const;
+    // Covers were once cached at the cache's root, where no source's folder counts or clears them:
+    // removes the files lying there, once for the root (LayoutMarkName then marks it), so that what
+    // the root holds later (pictures shown while no source is open) stays. The first write, measure
+    // or clear of a process runs it. Returns the files removed.
+    static std::size_t RemoveOldLayout();
 
     // UI-thread coroutine: the picture at the URL (http/https, file:// or a local path), decoded on
     // the background pool and, when `decodeSize` is valid, scaled to cover it and cut (or to fit inside

@@ -143,6 +143,29 @@ TEST_F(FolderChooserTest, EnterGoesToTheTypedFolderWhereOpenTakesItEvenEmpty) {
     EXPECT_EQ(window->property("pickedFolder").toUrl(), Url(dir.Path() / "Empty Folder"));
 }
 
+// The list shows a scroll bar only where its entries do not fit: none over an empty folder, also
+// under the pointer, and one beside a long folder.
+TEST_F(FolderChooserTest, TheListHasAScrollBarOnlyWhenItsEntriesDoNotFit) {
+    for (int i = 0; i < 40; ++i) std::filesystem::create_directories(dir.Path() / "Videos" / ("Part " + std::to_string(i)));
+    struct Case {
+        std::filesystem::path Folder;
+        bool Bar;
+    } cases[] = {{dir.Path() / "Empty Folder", false}, {dir.Path() / "Videos", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Folder.string());
+        QMetaObject::invokeMethod(chooser, "openAt", Q_ARG(QVariant, QVariant(Url(c.Folder))));
+        ASSERT_TRUE(WaitUntil([&] { return Folder() == Url(c.Folder) && (c.Bar ? Entries().size() > 10 : Item("folderEmpty") != nullptr); }));
+        auto* list = Item("folderList");
+        ASSERT_NE(list, nullptr);
+        const QPoint inside = list->mapToScene(QPointF(list->width() - 6, list->height() / 2)).toPoint();
+        QTest::mouseMove(window, inside - QPoint(20, 0));
+        QTest::mouseMove(window, inside);
+        WaitUntil([] { return false; }, 300);
+        EXPECT_EQ(Item("folderScrollBar") != nullptr, c.Bar);
+        Shot(c.Bar ? "folder-chooser-long" : "folder-chooser-empty-hovered");
+    }
+}
+
 // A file's path says it is a file, not that nothing is there.
 TEST_F(FolderChooserTest, AMissingPathOrAFileIsSaidAndCannotBeOpened) {
     struct Case {

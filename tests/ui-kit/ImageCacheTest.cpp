@@ -431,6 +431,30 @@ TEST(ImageCacheTest, TheCachesFoldersAndFilesArePrivate) {
     }
 }
 
+// Covers of the old layout lie at the cache's root, where no source's folder counts or clears them:
+// the cache's first measure or write removes them, once. The sources' folders stay, and so does what
+// the root gets afterwards (a later start removes nothing); a new cache is marked at once.
+TEST(ImageCacheTest, TheOldLayoutsCoversAtTheRootGoOnce) {
+    for (bool oldCache : {true, false}) {
+        SCOPED_TRACE(oldCache ? "a cache of the old layout" : "a new cache");
+        test::TempHome home;
+        const auto root = core::CacheFolder() / ImageCache::CacheFolderName;
+        const auto old = root / ImageCache::GetCacheFileName("https://h/old.png");
+        const auto kept = root / "cfg" / ImageCache::GetCacheFileName("https://h/a.png");
+        if (oldCache) {
+            test::WriteFile(old, "old cover");
+            test::WriteFile(kept, "abc");
+            EXPECT_EQ(ImageCache("cfg").GetAllCacheSize(), 3u);
+            EXPECT_FALSE(fs::exists(old));
+            EXPECT_TRUE(fs::exists(kept));
+        }
+        ImageCache().WriteCache("https://h/avatar.png", "avatar");
+        EXPECT_EQ(ImageCache::RemoveOldLayout(), 0u);
+        EXPECT_TRUE(ImageCache().GetCacheFilePath("https://h/avatar.png"));
+        EXPECT_EQ(ImageCache().GetAllCacheSize(), 6u) << "the mark is no picture";
+    }
+}
+
 TEST(ImageCacheTest, FailuresCacheNothing) {
     test::TempHome home;
     ImageServer server;

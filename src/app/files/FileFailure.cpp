@@ -17,6 +17,18 @@
 
 namespace rz::app {
 
+bool FileFailure::MayPassByItself() const {
+    switch (Kind) {
+    case FileFailureKind::LoginRefused:
+    case FileFailureKind::NeedsSignIn:
+    case FileFailureKind::DriveSignInExpired:
+    case FileFailureKind::DriveApiNotSet:
+    case FileFailureKind::InvalidAddress:
+    case FileFailureKind::ListingLimit: return false;
+    default: return true;
+    }
+}
+
 QString FileFailure::Text() const {
     switch (Kind) {
     case FileFailureKind::Unreachable: return ResourceToolkit::Text(StringNames::FileServerUnreachable);

@@ -49,6 +49,10 @@ struct FileFailure {
 
     // The sentence shown to the user (localised).
     QString Text() const;
+    // The server or the place may mend it while the page is away, so a page shown again asks again.
+    // Not so a refused sign-in (asking again would be one more refusal on the server's count), nor
+    // what only the source's settings or a new sign-in mend, nor a listing past its bounds.
+    bool MayPassByItself() const;
 
     // From an SMB status of a connect, sign-in, tree connect, open or listing.
     static FileFailure FromSmbStatus(smb2::NTStatus status);

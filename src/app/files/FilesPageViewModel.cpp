@@ -138,6 +138,10 @@ QCoro::Task<> FilesPageViewModel::InitializeAsync() {
         if (!RedirectPath.empty()) {
             co_await LoadPathAsync(RedirectPath);
             if (self) RedirectPath.clear();
+        } else if (_failure && _failure->MayPassByItself() && !_isLoading &&
+                   (_source->RefreshesRequestedPlace() || !_segments.empty())) {
+            // Shown again after a failed listing, the page asks again (the server may be back).
+            co_await RefreshAsync();
         }
         co_return;
     }

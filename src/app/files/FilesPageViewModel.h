@@ -106,6 +106,8 @@ public:
     // Where the next initialisation opens the page (a folder of the media library).
     std::string RedirectPath;
 
+    // Binds the open configuration and lists its first folder; a page already bound to it keeps its
+    // listing, or lists again after a failure that may have passed (FileFailure::MayPassByItself).
     QCoro::Task<> InitializeAsync();
     QCoro::Task<> LoadPathAsync(std::string path);
     // Appends the next entries of the folder listed; nothing when it has no more or a listing runs.

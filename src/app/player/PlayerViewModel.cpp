@@ -93,6 +93,9 @@ PlayerViewModel::PlayerViewModel(PlayerServices services, std::shared_ptr<spdlog
     auto danmaku = std::make_unique<PlayerDanmaku>(*this, _services.Danmaku);
     _danmaku = danmaku.get();
     AddPart(std::move(danmaku));
+    _cacheSpeedFresh.setSingleShot(true);
+    _cacheSpeedFresh.setInterval(kCacheSpeedStandsFor);
+    connect(&_cacheSpeedFresh, &QTimer::timeout, this, &PlayerViewModel::UpdateCacheSpeedText);
 }
 
 void PlayerViewModel::AddPart(std::unique_ptr<PlayerPart> part) {
@@ -356,7 +359,10 @@ QCoro::Task<> PlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot) {
         connect(p, &mpv::MpvPlayer::isPlaybackInitializedChanged, this, [this] {
             if (_player->IsPlaybackInitialized() && !IsWindowClosed()) OnPlaybackInitializedAsync();
         });
-        connect(p, &mpv::MpvPlayer::cacheSpeedChanged, this, &PlayerViewModel::UpdateCacheSpeedText);
+        connect(p, &mpv::MpvPlayer::cacheSpeedChanged, this, [this] {
+            _cacheSpeedFresh.start();
+            UpdateCacheSpeedText();
+        });
         connect(p, &mpv::MpvPlayer::isWaitingChanged, this, &PlayerViewModel::UpdateCacheSpeedText);
         connect(p, &mpv::MpvPlayer::playbackStateChanged, this, [this] {
             _systemControls.UpdateStatus();
@@ -644,8 +650,10 @@ std::optional<mpv::MpvDemuxerCache> PlayerViewModel::DemuxerCacheFor(ConnectorTy
 
 void PlayerViewModel::UpdateCacheSpeedText() {
     // libmpv measures the speed as data comes: while nothing comes its figure is the last one, long
-    // gone.
-    const bool flowing = _player && !_player->IsWaiting() && _player->StreamStatus() == mpv::MpvStreamStatus::Reading;
+    // gone. While it reads it tells a new figure every second or so; a figure that stands longer is
+    // of a cache that filled (paused, or read ahead to its bound) or of a read that waits.
+    const bool flowing = _player && _cacheSpeedFresh.isActive() && !_player->IsWaiting() &&
+                         _player->StreamStatus() == mpv::MpvStreamStatus::Reading;
     const auto speed = flowing ? _player->CacheSpeed() : 0;
     SetCacheSpeedText(speed <= 0 ? QString() : Q(LocalizedByteSizeText(speed) + "/s"));
 }
@@ -835,8 +843,13 @@ QCoro::Task<> PlayerViewModel::RetryLostStreamAsync(std::optional<double> at) {
 void PlayerViewModel::OnPlaylistInitialized(const PlaylistInitializedEventArgs& args) {
     SetIsPrevButtonEnabled(args.HasPrevious);
     SetIsNextButtonEnabled(args.HasNext);
-    SetPrevButtonToolTip(ResourceToolkit::Format(StringNames::PrevVideoTemplate, {Q(args.PreviousName.value_or(""))}));
-    SetNextButtonToolTip(ResourceToolkit::Format(StringNames::NextVideoTemplate, {Q(args.NextName.value_or(""))}));
+    // At an end of the playlist the button's tip says there is nothing that way.
+    SetPrevButtonToolTip(args.HasPrevious
+                             ? ResourceToolkit::Format(StringNames::PrevVideoTemplate, {Q(args.PreviousName.value_or(""))})
+                             : ResourceToolkit::Text(StringNames::NoPreviousVideo));
+    SetNextButtonToolTip(args.HasNext
+                             ? ResourceToolkit::Format(StringNames::NextVideoTemplate, {Q(args.NextName.value_or(""))})
+                             : ResourceToolkit::Text(StringNames::NoNextVideo));
     SetIsVideoNavigationAvailable(args.HasPrevious || args.HasNext);
     _systemControls.UpdateNavigation(IsNextButtonEnabled(), IsPrevButtonEnabled());
 }

@@ -540,8 +540,10 @@ private:
     QCoro::Task<> OnNewMediaRequestAsync(MediaSnapshotPtr snapshot);
     std::string ItemContainer(bool series) const;
     void SaveRemembered(const char* suffix, double value);
-    // The cache's download speed, none while playback waits for data or its stream was lost.
+    // The cache's download speed, none while playback waits for data or its stream was lost, nor
+    // once libmpv's figure stood for kCacheSpeedStandsFor.
     void UpdateCacheSpeedText();
+    static constexpr std::chrono::milliseconds kCacheSpeedStandsFor{2500};
 
     PlayerServices _services;
     std::shared_ptr<spdlog::logger> _log;
@@ -570,6 +572,7 @@ private:
     bool _disposed = false;
     bool _disposing = false;
     QVariantList _cacheRanges;
+    QTimer _cacheSpeedFresh;  // runs while libmpv's last speed figure is recent
 
     QString _title;
     QString _positionText;

@@ -206,7 +206,11 @@ AppDialog {
                     }
                 }
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar {}
+                // None over a list that fits, an empty one included (hovered, the bar would show its groove).
+                ScrollBar.vertical: ScrollBar {
+                    objectName: "folderScrollBar"
+                    policy: list.contentHeight > list.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+                }
                 model: FolderListModel {
                     id: folders
                     folder: FilePickerSupport.listedFolder(root.folder)

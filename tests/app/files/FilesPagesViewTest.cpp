@@ -431,6 +431,66 @@ TEST(FilesPagesView, AFolderThatCannotBeListedShowsWhyAndARetry) {
     EXPECT_EQ(description->property("text").toString(), FileFailure(FileFailureKind::FolderNotFound).Text());
 }
 
+// A files page whose folder could not be listed, or whose server could not be reached, asks again
+// when it shows again (the frame's initialize): once the folder is there or the server is up, it
+// lists without a press on Try again. A page that listed keeps its listing.
+TEST(FilesPagesView, AFailedPageListsAgainWhenItShowsAgain) {
+    std::string reason;
+    const bool samba = smb2::test::SambaServer::CanRunSamba(reason);
+    if (!samba && rz::test::IsCi()) FAIL() << "A test peer cannot start under CI: " << reason;
+    struct Case {
+        const char* Name;
+        std::function<std::shared_ptr<FilesPageViewModel>(FilesFixture&)> Open;
+        std::function<void()> Mend;
+        std::function<bool(FilesPageViewModel&)> Failed;
+    };
+    std::unique_ptr<smb2::test::SambaServer> server;
+    fs::path folder;
+    const Case cases[] = {
+        {"a local folder made later",
+         [&](FilesFixture& fixture) -> std::shared_ptr<FilesPageViewModel> {
+             folder = fixture.Home() / "Later";
+             fixture.SetConfig(FilesFixture::MakeConfig("local-l", ConnectorType::Local,
+                                                        "{\"Path\":\"" + folder.string() + "\"}"));
+             return fixture.Get<LocalFilesPageViewModel>();
+         },
+         [&] { MakeTree(folder); }, [](FilesPageViewModel& vm) { return vm.IsLoadFailed(); }},
+        {"an SMB server started later",
+         [&](FilesFixture& fixture) -> std::shared_ptr<FilesPageViewModel> {
+             smb2::test::SambaConfig config;
+             config.Shares.push_back({"Movies", "movies", {}});
+             server = std::make_unique<smb2::test::SambaServer>(config);
+             MakeTree(server->Folder("movies"));
+             fixture.SetConfig(FilesFixture::MakeConfig(
+                 "smb-l", ConnectorType::Smb,
+                 "{\"Name\":\"nas\",\"IP\":\"127.0.0.1\",\"ProxyPort\":" + std::to_string(server->Port()) +
+                     ",\"UserName\":\"" + config.User + "\",\"Password\":\"" + config.Password + "\"}"));
+             return fixture.Get<SmbFilesPageViewModel>();
+         },
+         [&] { server->Start(); }, [](FilesPageViewModel& vm) { return vm.IsConnectFailed(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (!samba && std::string(c.Name).find("SMB") != std::string::npos) continue;
+        FilesFixture fixture;
+        auto vm = c.Open(fixture);
+        PageWindow window(QStringLiteral("FilesPage"), 640, 480);
+        ASSERT_TRUE(WaitUntil([&] { return c.Failed(*vm) && !vm->IsLoading(); }));
+        c.Mend();
+        auto* page = window.Find(QStringLiteral("FilesPage"));
+        ASSERT_NE(page, nullptr);
+        QMetaObject::invokeMethod(page, "initialize");
+        ASSERT_TRUE(WaitUntil([&] { return !c.Failed(*vm) && !vm->IsLoading() && !vm->ItemObjects().isEmpty(); }));
+        EXPECT_FALSE(vm->IsLoadFailed());
+        EXPECT_FALSE(vm->IsConnectFailed());
+        const auto listed = vm->ItemObjects();
+        QMetaObject::invokeMethod(page, "initialize");
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(vm->IsLoading());
+        EXPECT_EQ(vm->ItemObjects(), listed);
+    }
+}
+
 TEST(FilesPagesView, SmbPageListsSharesAndFolders) {
     std::string reason;
     if (!smb2::test::SambaServer::CanRunSamba(reason)) RZ_PEER_UNAVAILABLE(reason);

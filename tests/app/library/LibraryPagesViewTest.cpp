@@ -1445,6 +1445,63 @@ TEST_F(LibraryPagesViewTest, ACollectionOpenedWithoutAServerOffersARetry) {
     EXPECT_TRUE(FindShown("subView_Genres"));
 }
 
+// A page whose load failed asks again when it shows again, as the frame makes it (a menu page's
+// initialize, a page over the menu's opened with its item again): the server back, its cards show
+// without a press on Try again. A page that loaded asks nothing when it shows again.
+TEST_F(LibraryPagesViewTest, AFailedPageAsksAgainWhenItShowsAgain) {
+    library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + ItemId(900),
+                          Answer{200, R"({"Name":"Films","Id":")" + ItemId(900) +
+                                          R"(","Type":"CollectionFolder","Subviews":["movies"]})"});
+    struct Case {
+        const char* Page;
+        std::function<QObject*()> ViewModel;
+        std::function<void()> Show;
+        const char* Type = "Movie";
+        bool Overlay = false;
+    };
+    auto initialize = [&] { QMetaObject::invokeMethod(Find("page"), "initialize"); };
+    auto reopen = [&] { OpenWith(900, "Films", MediaItemKind::CollectionFolder, "movies"); };
+    const Case cases[] = {
+        {"MediaMoviePage",
+         [&] { return &Register<LibraryListPageViewModel>(QStringLiteral("MediaMoviePageViewModel"), library, MoviesPageKind()); },
+         initialize},
+        {"MediaFavoriteEpisodePage",
+         [&] {
+             return &Register<MediaFavoriteListViewModel>(QStringLiteral("MediaFavoriteEpisodePageViewModel"), library,
+                                                          MediaFavoriteListViewModel::Kind::Episodes);
+         },
+         initialize, "Episode"},
+        {"MediaCollectionDetailPage",
+         [&] { return &Register<MediaCollectionPageViewModel>(QStringLiteral("MediaCollectionDetailPageViewModel"), library); },
+         reopen, "Movie", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Page);
+        std::atomic<bool> back{false};
+        std::atomic<int> calls{0};
+        const std::string type = c.Type;
+        library->Fake().Route("GET", library->Fake().ItemsPath(), [&](const SeenRequest&) {
+            ++calls;
+            return back ? Answer{200, Page(0, 5, type)} : Answer{500, "{}"};
+        });
+        auto* viewModel = c.ViewModel();
+        ASSERT_TRUE(Load(QString::fromLatin1(c.Page), 640, 480));
+        if (c.Overlay) c.Show();
+        ASSERT_TRUE(WaitUntil([&] { return viewModel->property("isFailed").toBool() && FindShown("retry"); }));
+        back = true;
+        c.Show();
+        ASSERT_TRUE(WaitUntil([&] { return GridCount() == 5; }));
+        EXPECT_FALSE(FindShown("failed"));
+        EXPECT_FALSE(viewModel->property("isFailed").toBool());
+        const int asked = calls;
+        c.Show();
+        WaitUntil([] { return false; }, 300);
+        EXPECT_EQ(calls, asked);
+        EXPECT_EQ(GridCount(), 5);
+        window.reset();
+    }
+}
+
 TEST_F(LibraryPagesViewTest, AFolderShowsItsItemsWithoutSubViews) {
     library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + ItemId(901),
                           Answer{200, R"({"Name":"Box","Id":")" + ItemId(901) + R"(","Type":"BoxSet"})"});

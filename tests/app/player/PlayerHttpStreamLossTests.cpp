@@ -165,6 +165,19 @@ TEST_P(PlayerHttpStreamLossTest, AServerThatStallsIsSaidToWaitThenLost) {
     EXPECT_EQ(h.ViewModel->CacheSpeedText(), QString());
 }
 
+// Paused, the cache fills and nothing more comes: the header's speed goes (libmpv's figure stands at
+// its last value) and comes back once playback reads again.
+TEST_P(PlayerHttpStreamLossTest, ThePausedPlayersSpeedGoesOnceNothingComes) {
+    PlayUntilOneSecond();
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->CacheSpeedText().isEmpty(); }));
+    h.ViewModel->PlayPauseCommand()->execute();
+    ASSERT_TRUE(WaitFor([&] { return !Player().IsPlaying(); }));
+    EXPECT_TRUE(WaitFor([&] { return h.ViewModel->CacheSpeedText().isEmpty(); }, 10s));
+    EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+    h.ViewModel->PlayPauseCommand()->execute();
+    EXPECT_TRUE(WaitFor([&] { return Player().IsPlaying() && !h.ViewModel->CacheSpeedText().isEmpty(); }, 15s));
+}
+
 // A stall shorter than the window ends without a word: playback goes on.
 TEST_P(PlayerHttpStreamLossTest, AServerBackWithinTheWindowPlaysOn) {
     h.Services.PlayerTiming.WaitWindow = 60s;

@@ -90,6 +90,8 @@ QCoro::Task<> FakeConnector::InitializeAsync(MediaSnapshotPtr snapshot, std::sha
         args.HasPrevious = Index > 0;
         args.HasNext = Index + 1 < static_cast<int>(snapshot->Playlist.size());
         if (args.HasNext) args.NextName = std::filesystem::path(std::get<std::string>(snapshot->Playlist[Index + 1])).stem().string();
+        if (args.HasPrevious)
+            args.PreviousName = std::filesystem::path(std::get<std::string>(snapshot->Playlist[Index - 1])).stem().string();
         emit playlistInitialized(args);
     }
     co_return;

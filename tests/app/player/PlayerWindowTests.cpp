@@ -613,6 +613,43 @@ TEST_F(OverlayTest, ReloadIsOfferedForASingleSourceFailure) {
     EXPECT_TRUE(WaitFor([&] { return running.count() > 0; }, 1s));
 }
 
+// The previous and next buttons' tips name the item that way, and at an end of the playlist say
+// that there is none; a click on next plays the next item, whose tips follow.
+TEST_F(OverlayTest, ThePreviousAndNextTipsNameTheirItemOrSayThereIsNone) {
+    const auto& f = PlayerFixtures::Get();
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(f.Long1, {f.Long1, f.Long2})));
+    ASSERT_TRUE(WaitPlaying("player-first"));
+    auto* engine = Window->View()->engine();
+    // The tip a hovered button shows (the window's one shared tip).
+    auto tipOver = [&](const char* name, const char* shot = nullptr) {
+        // The pointer in the bar's band shows the controls.
+        Hover({Window->View()->width() / 2, Window->View()->height() - 10});
+        auto* button = Find<QQuickItem>(name);
+        EXPECT_TRUE(WaitFor([&] { return button && button->isVisible() && button->width() > 0; }, 3s)) << name;
+        if (!button) return QString();
+        const QPoint centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        Hover(centre);
+        QObject* tip = nullptr;
+        WaitFor([&] {
+            tip = engine->property("_q_QQuickToolTip").value<QObject*>();
+            return tip && tip->property("opened").toBool();
+        }, 3s);
+        const QString text = tip && tip->property("opened").toBool() ? tip->property("text").toString() : QString();
+        if (shot) Grab().save(ScreenshotPath(shot));
+        Hover({centre.x(), 20});
+        return text;
+    };
+    Resize({640, 480});
+    EXPECT_EQ(tipOver("prevButton", "player-previous-tip-at-start-640x480.png"), ResourceToolkit::Text(StringNames::NoPreviousVideo));
+    EXPECT_EQ(tipOver("nextButton"), ResourceToolkit::Format(StringNames::NextVideoTemplate, {QStringLiteral("player-second")}));
+    auto* next = Find<QQuickItem>("nextButton");
+    QTest::mouseClick(Window->View(), Qt::LeftButton, {},
+                      next->mapToScene(QPointF(next->width() / 2, next->height() / 2)).toPoint());
+    ASSERT_TRUE(WaitPlaying("player-second"));
+    EXPECT_EQ(tipOver("prevButton"), ResourceToolkit::Format(StringNames::PrevVideoTemplate, {QStringLiteral("player-first")}));
+    EXPECT_EQ(tipOver("nextButton"), ResourceToolkit::Text(StringNames::NoNextVideo));
+}
+
 TEST_F(OverlayTest, ContentIsHiddenWhileConnecting) {
     h.HoldNextResolver = true;
     h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(MpvFixtures::Get().Rich)));

@@ -28,6 +28,7 @@
 #include "platform/DataProtection.h"
 #include "support/TempHome.h"
 #include "ui-kit/ElementTheme.h"
+#include "ui-kit/ImageCache.h"
 #include "ui-kit/ViewModels.h"
 
 namespace rz::app::test {
@@ -507,6 +508,7 @@ TEST(SettingsPageCache, TheImageCacheIsTheOpenConfigurationsCovers) {
     WriteBytes(root / "c1" / "b", 500);
     WriteBytes(root / "c1" / "nested" / "c", 70000);  // not a cache file of the folder
     WriteBytes(root / "c2" / "d", 9000);              // another configuration's
+    WriteBytes(root / kit::ImageCache::LayoutMarkName, 0);  // a cache of the current layout
     WriteBytes(root / "e", 30000);                    // the root's own
     f.Open(MakeConfig("c1", ConnectorType::Smb, R"({"Name":"nas","IP":"10.0.0.2"})"));
     QCoro::waitFor(f.Page().InitializeAsync());

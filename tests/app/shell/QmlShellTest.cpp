@@ -292,55 +292,70 @@ TEST_F(QmlShellTest, MainWindowShowsTheMenuOfTheConfiguration) {
 
 void Shot(QQuickWindow* window, const QString& name);
 
-// The switcher's first-start tip hangs under the title bar, over the top of the page: it goes when
-// another page shows (a menu page, a page over it such as the search's, going back), and Escape
-// closes it before it goes back from a page over the menu's.
-TEST_F(QmlShellTest, TheSwitchersTipGoesWhenAnotherPageShowsAndOnEscape) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QStringList keys{QStringLiteral("LocalRecentPage"), QStringLiteral("LocalFilesPage"),
-                           QStringLiteral("LocalMediaPage"), QStringLiteral("TipOverPage")};
-    for (const auto& key : keys) {
-        QFile file(dir.filePath(key + ".qml"));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nItem { Label { x: 16; y: 16; text: \"%1\"; "
-                                  "font.pixelSize: 28 } }")
-                       .arg(key)
-                       .toUtf8());
-        file.close();
-        PageRegistry::Instance().Register(key, PageType{QUrl::fromLocalFile(file.fileName())});
-    }
-    f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
-    f.StoreConfig(MakeConfig("m", ConnectorType::Local, R"({"Path":"/srv/Music"})"));
-    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
-    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
-    ConfigSwitcherViewModel switcherModel(*f.Kernel());
-    kit::ViewModels::Register(QStringLiteral("ConfigSwitcherViewModel"), [&switcherModel] { return &switcherModel; });
-    struct Unregister {
-        QStringList Keys;
-        ~Unregister() {
-            kit::ViewModels::Unregister(QStringLiteral("ConfigSwitcherViewModel"));
-            for (const auto& key : Keys) PageRegistry::Instance().Unregister(key);
+// A main window over two stored local sources, whose pages are named labels, with the switcher's
+// view model; the switcher's first-start tip opens with it.
+struct SwitcherTipWindow {
+    explicit SwitcherTipWindow(ShellFixture& f, kit::QmlEngine& engine) : SwitcherModel(*f.Kernel()), Factory(engine, *f.Kernel()) {
+        EXPECT_TRUE(Dir.isValid());
+        for (const auto& key : Keys) {
+            QFile file(Dir.filePath(key + ".qml"));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nItem { Label { x: 16; y: 16; text: \"%1\"; "
+                                      "font.pixelSize: 28 } }")
+                           .arg(key)
+                           .toUtf8());
+            file.close();
+            PageRegistry::Instance().Register(key, PageType{QUrl::fromLocalFile(file.fileName())});
         }
-    } unregister{keys};
-    QmlWindowFactory factory(engine, *f.Kernel());
-    std::unique_ptr<MainWindow> window(dynamic_cast<MainWindow*>(factory.CreateMainWindow()));
-    ASSERT_NE(window, nullptr);
-    window->Activate();
-    auto* root = window->Window();
+        f.StoreConfig(MakeConfig("l", ConnectorType::Local, R"({"Path":"/srv/Films"})"));
+        f.StoreConfig(MakeConfig("m", ConnectorType::Local, R"({"Path":"/srv/Music"})"));
+        SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "l");
+        EXPECT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("l")));
+        kit::ViewModels::Register(QStringLiteral("ConfigSwitcherViewModel"), [this] { return &SwitcherModel; });
+        Window.reset(dynamic_cast<MainWindow*>(Factory.CreateMainWindow()));
+        EXPECT_NE(Window, nullptr);
+        if (!Window) return;
+        Window->Activate();
+        Root = Window->Window();
+        Switcher = Root->findChild<QQuickItem*>("ConfigSwitcher");
+        EXPECT_NE(Switcher, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            Tip = Switcher ? Switcher->findChild<QObject*>("ConfigSwitcherTip") : nullptr;
+            return Tip && Tip->property("opened").toBool();
+        }, 10000));
+    }
+    ~SwitcherTipWindow() {
+        Window.reset();
+        kit::ViewModels::Unregister(QStringLiteral("ConfigSwitcherViewModel"));
+        for (const auto& key : Keys) PageRegistry::Instance().Unregister(key);
+    }
+    bool Reopen() {
+        QMetaObject::invokeMethod(Tip, "open");
+        return QTest::qWaitFor([&] { return Tip->property("opened").toBool(); });
+    }
+
+    QTemporaryDir Dir;
+    const QStringList Keys{QStringLiteral("LocalRecentPage"), QStringLiteral("LocalFilesPage"),
+                           QStringLiteral("LocalMediaPage"), QStringLiteral("TipOverPage")};
+    ConfigSwitcherViewModel SwitcherModel;
+    QmlWindowFactory Factory;
+    std::unique_ptr<MainWindow> Window;
+    QQuickWindow* Root = nullptr;
+    QQuickItem* Switcher = nullptr;
+    QObject* Tip = nullptr;
+};
+
+// The switcher's first-start tip hangs under the title bar: it goes when another page shows (a menu
+// page, a page over it such as the search's, going back), and Escape closes it before it goes back
+// from a page over the menu's.
+TEST_F(QmlShellTest, TheSwitchersTipGoesWhenAnotherPageShowsAndOnEscape) {
+    SwitcherTipWindow shown(f, engine);
+    ASSERT_TRUE(shown.Tip);
+    auto* root = shown.Root;
+    auto* tip = shown.Tip;
     auto nav = f.Kernel()->GetRequiredService<NavigationViewModel>();
-    auto* switcher = root->findChild<QQuickItem*>("ConfigSwitcher");
-    ASSERT_NE(switcher, nullptr);
-    QObject* tip = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        tip = switcher->findChild<QObject*>("ConfigSwitcherTip");
-        return tip && tip->property("opened").toBool();
-    }, 10000));
     Shot(root, "switcher-tip-over-page");
-    auto reopen = [&] {
-        QMetaObject::invokeMethod(tip, "open");
-        return QTest::qWaitFor([&] { return tip->property("opened").toBool(); });
-    };
+    auto reopen = [&] { return shown.Reopen(); };
     struct Case {
         const char* Name;
         std::function<void()> Change;
@@ -366,6 +381,39 @@ TEST_F(QmlShellTest, TheSwitchersTipGoesWhenAnotherPageShowsAndOnEscape) {
     EXPECT_TRUE(nav->IsOverlayOpen()) << "Escape went back instead of closing the tip";
     QTest::keyClick(root, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !nav->IsOverlayOpen(); }));
+}
+
+// The switcher's tip covers none of the page, in the smallest window as in a large one: the page
+// shows below it while it is open and takes its room back once it closes. The tip lies whole inside
+// the window, beside the switcher it points at.
+TEST_F(QmlShellTest, TheSwitchersTipCoversNoneOfThePage) {
+    SwitcherTipWindow shown(f, engine);
+    ASSERT_TRUE(shown.Tip);
+    auto* root = shown.Root;
+    auto* page = root->findChild<QQuickItem*>("MainFrame");
+    auto* bar = root->findChild<QQuickItem*>("MainTitleBar");
+    ASSERT_TRUE(page && bar);
+    auto sceneRect = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (const QSize size : {QSize(640, 480), QSize(2560, 1440)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        root->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bar->width() == size.width(); }));
+        if (!shown.Tip->property("opened").toBool()) {
+            ASSERT_TRUE(shown.Reopen());
+        }
+        auto* face = shown.Tip->property("background").value<QQuickItem*>();
+        ASSERT_NE(face, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sceneRect(page).top() >= sceneRect(face).bottom(); }))
+            << "the page starts at " << sceneRect(page).top() << ", the tip ends at " << sceneRect(face).bottom();
+        EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(size)).contains(sceneRect(face)));
+        // Right under the bar: near the switcher it points at.
+        EXPECT_LE(sceneRect(face).top(), sceneRect(bar).bottom() + 24);
+        Shot(root, QStringLiteral("switcher-tip-%1x%2").arg(size.width()).arg(size.height()));
+        QTest::keyClick(root, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.Tip->property("visible").toBool(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sceneRect(page).top() == sceneRect(bar).bottom(); }))
+            << "the page starts at " << sceneRect(page).top() << " under a bar ending at " << sceneRect(bar).bottom();
+    }
 }
 
 // Grabs the window into $RZ_SHELL_SHOTS/<name>.png when that folder is set (run under Xvfb to look).

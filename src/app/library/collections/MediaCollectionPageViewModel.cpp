@@ -110,7 +110,15 @@ QCoro::Task<> MediaCollectionPageViewModel::InitializeAsync(QVariant parameter) 
     // The collection held keeps its state; another one, or the same id in another configuration, drops
     // it, a load in flight included.
     auto configId = _context->ConfigId();
-    if (_hasCollection && collection.Id == _collection.Id && configId == _configId) co_return;
+    if (_hasCollection && collection.Id == _collection.Id && configId == _configId) {
+        // Opened again after a failed load, it asks again for what failed.
+        if (!_isFailed || _isLoading || _isIncrementalLoading) co_return;
+        if (CurrentItems())
+            co_await LoadItemsAsync();
+        else
+            co_await RefreshAsync();
+        co_return;
+    }
     Reset();
     auto generation = _generation;
     auto cancel = _cancel.Token();

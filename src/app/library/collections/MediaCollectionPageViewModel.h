@@ -20,7 +20,7 @@ namespace rz::app {
 // offers sub-views (Emby: what the server lists for it, else movies, series and folders; Jellyfin:
 // by its collection type), each its own list paged by 30 with its own sort filters. A folder or
 // box set is one list of its children, folders first (folder mode). Opening the item held again in the
-// same configuration keeps the state; another item, another configuration or ClearState drops
+// same configuration keeps the state (a failed load is asked again); another item, another configuration or ClearState drops
 // everything, a load in flight included. UI thread; a container singleton.
 class MediaCollectionPageViewModel : public rz::kit::ViewModelBase {
     Q_OBJECT
@@ -70,7 +70,8 @@ public:
     kit::Command* LoadItemsCommand();
     kit::Command* RefreshCommand();
 
-    // Opens a collection (a MediaItem); the item held already keeps its state within one configuration.
+    // Opens a collection (a MediaItem); the item held already keeps its state within one configuration,
+    // but asks again for a load that failed.
     QCoro::Task<> InitializeAsync(QVariant parameter);
     // Empties the page (a switched configuration): the next opening loads anew.
     void ClearState() { Reset(); }

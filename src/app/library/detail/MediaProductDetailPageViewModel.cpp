@@ -227,7 +227,8 @@ QCoro::Task<> MediaProductDetailPageViewModel::InitializeAsync(QVariant product)
     CheckProduct(product);
     auto item = product.value<MediaItem>();
     _preferEpisode = item.Kind == MediaItemKind::Episode ? std::optional(item) : std::nullopt;
-    if (_isFirstInitialized && SameValue(product, _dataValue)) co_return;
+    // The item shown keeps its page, unless its load failed: opened again, it asks again.
+    if (_isFirstInitialized && !_isFailed && SameValue(product, _dataValue)) co_return;
     auto generation = ++_generation;
     Reset();
     auto context = Context();

@@ -51,7 +51,12 @@ std::string LibraryListPageViewModel::ActiveFilterKey() const {
 }
 
 QCoro::Task<> LibraryListPageViewModel::InitializeAsync() {
-    if (_isInitialized || _isLoading) co_return;
+    if (_isLoading || _isIncrementalLoading) co_return;
+    if (_isInitialized) {
+        // Shown again after a failed load, the page asks again for what failed (the server may be back).
+        if (_isFailed) co_await LoadItemsAsync();
+        co_return;
+    }
     const auto& dialect = _context->Dialect();
     QPointer<LibraryListPageViewModel> self(this);
     FilterConditionViewModel::Handler handler = [self](FilterConditionViewModel* filter) -> QCoro::Task<> {

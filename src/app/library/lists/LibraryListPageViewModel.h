@@ -69,7 +69,8 @@ public:
     kit::Command* LoadItemsCommand();
     kit::Command* RefreshCommand();
 
-    // The first load after construction, a reset or a clear; nothing when done or running.
+    // The first load after construction, a reset or a clear; nothing while one runs. Done before, it
+    // asks again only for a load that failed.
     QCoro::Task<> InitializeAsync();
     // Appends the next page; nothing at the end or while a load runs.
     QCoro::Task<> LoadItemsAsync();

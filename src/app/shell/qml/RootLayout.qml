@@ -22,6 +22,9 @@ Item {
     onNarrowChanged: paneExpanded = !narrow
     // The room the search box takes at the end of the title bar.
     readonly property real searchSpace: searchBox.visible ? searchBox.width + Theme.spacing : 0
+    // Where the switcher's first-start tip ends in the window (0 while it is closed): the page shows
+    // below it, so that the tip covers none of it in a small window.
+    property real switcherTipBottom: 0
 
     function openSelectedPage() {
         const items = navigationViewModel.menuItems
@@ -151,6 +154,7 @@ Item {
                         objectName: "ConfigSwitcher"
                         appViewModel: titleRow.layout.appViewModel
                         visible: hasOtherConfigs
+                        onTipBottomChanged: titleRow.layout.switcherTipBottom = tipBottom
                         // Its tip would cover the title of the page that shows next.
                         Connections {
                             target: titleRow.layout
@@ -235,6 +239,7 @@ Item {
                 FrameHost {
                     objectName: "MainFrame"
                     anchors.fill: parent
+                    anchors.topMargin: Math.max(0, root.switcherTipBottom + Theme.spacing - titleBar.height)
                     frame: mainFrame
                     visible: !root.navigationViewModel.isOverlayOpen && !root.appViewModel.isOverallLoading
                 }

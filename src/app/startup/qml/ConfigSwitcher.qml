@@ -22,6 +22,8 @@ Item {
     // with the flyout, not with the title bar); null until the first click.
     readonly property QtObject flyout: d.flyout
     readonly property alias button: switchButton
+    // Where the open tip ends in the window, 0 while it is closed.
+    readonly property real tipBottom: d.tip && d.tip.visible ? root.mapToItem(null, 0, d.tip.y + d.tip.height).y : 0
 
     implicitWidth: switchButton.implicitWidth
     implicitHeight: switchButton.implicitHeight

@@ -226,6 +226,28 @@ TEST_P(DetailTest, AHeaderFailureLeavesAnEmptyFailedPage) {
     }
 }
 
+// The item opened again after a failed load asks again, and shows the item once the server answers;
+// the item held after a load asks nothing again.
+TEST_P(DetailTest, TheSameItemOpenedAgainAsksAgainOnlyAfterAFailure) {
+    // A card hands the page the same value each time it is opened.
+    const auto card = QVariant::fromValue(Card(kMovie, MediaItemKind::Movie));
+    auto open = [&] { QCoro::waitFor(vm->InitializeAsync(card)); };
+    Serve(paths.Item(kMovie), "{}", 500);
+    open();
+    ASSERT_TRUE(vm->IsFailed());
+    ServeMovie();
+    const auto failedAsks = RequestsTo(paths.Item(kMovie));
+    open();
+    EXPECT_FALSE(vm->IsFailed());
+    EXPECT_EQ(vm->Name(), QStringLiteral("Film"));
+    EXPECT_GT(RequestsTo(paths.Item(kMovie)), failedAsks);
+    // Loaded, the item the page holds asks nothing again.
+    const auto loadedAsks = RequestsTo(paths.Item(kMovie));
+    QCoro::waitFor(vm->InitializeAsync(vm->DataValue()));
+    EXPECT_EQ(RequestsTo(paths.Item(kMovie)), loadedAsks);
+    EXPECT_FALSE(vm->IsFailed());
+}
+
 TEST_P(DetailTest, ASeasonChangeSelectsTheFirstUnplayedElseTheLastPlayedWithTheLowerIndex) {
     DefaultEpisodes();
     ServeSeries();
