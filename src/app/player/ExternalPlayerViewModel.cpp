@@ -364,7 +364,8 @@ std::string ExternalPlayerViewModel::RuntimeFolder() {
 }
 
 std::vector<std::string> ExternalPlayerViewModel::BuildArguments(const std::string& socketPath, const std::string& title,
-                                                                 const std::vector<std::string>& extra, bool localFile) {
+                                                                 const std::vector<std::string>& extra, bool localFile,
+                                                                 bool shareFile) {
     std::vector<std::string> args = {"--idle=yes", "--force-window=immediate", "--keep-open=no"};
     if (!title.empty()) args.push_back("--title=" + title);
     args.push_back("--input-ipc-server=" + socketPath);
@@ -377,6 +378,12 @@ std::vector<std::string> ExternalPlayerViewModel::BuildArguments(const std::stri
         args.insert(args.end(), {"--demuxer-lavf-o-append=protocol_whitelist=file",
                                  "--stream-lavf-o-append=protocol_whitelist=file", "--ytdl=no"});
     }
+    // A file of a share names nothing (no playlist entry, HLS segment or EDL part is opened, and no
+    // RTP port of an SDP description, which FFmpeg opens past the references switch): this mpv has no
+    // hook that could keep them to the share.
+    if (shareFile)
+        args.insert(args.end(),
+                    {"--access-references=no", "--demuxer-lavf-o-append=protocol_whitelist=none", "--ytdl=no"});
     return args;
 }
 
@@ -448,7 +455,8 @@ QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot
 
     QStringList arguments;
     for (const auto& a :
-         BuildArguments(_socketPath, source.Title, _services.ExtraArguments, mpv::IsLocalFileAddress(source.Url)))
+         BuildArguments(_socketPath, source.Title, _services.ExtraArguments, mpv::IsLocalFileAddress(source.Url),
+                        !source.Options.ShareScope.empty()))
         arguments << QString::fromStdString(a);
     _pictureScript = (std::filesystem::path(folder) / (_socketName + "-pictures.lua")).string();
     {
