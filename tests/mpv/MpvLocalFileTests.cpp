@@ -40,6 +40,46 @@ TEST(MpvLocalFiles, AnAddressIsLocalWhenLibmpvReadsItAsAFile) {
     for (const auto& c : cases) EXPECT_EQ(IsLocalFileAddress(c.Address), c.Local) << c.Address;
 }
 
+// What a share's playlist may name: the share's own addresses, however spelt, and nothing a server
+// would climb out of it with.
+TEST(MpvLocalFiles, AnAddressIsOnAShareOnlyUnderItsRoot) {
+    rz::test::TempDir dir;
+    const auto share = dir.Path() / "share";
+    std::filesystem::create_directories(share / "films");
+    std::filesystem::create_directories(dir.Path() / "outside");
+    std::filesystem::create_symlink(dir.Path() / "outside", share / "leaving");
+    const std::string root = "http://dav.local:8080/dav/";
+    struct Case {
+        std::string Address, Scope;
+        bool Within;
+    } cases[] = {
+        {"http://dav.local:8080/dav/films/a.mkv", root, true},
+        {"http://user:pw@DAV.local:8080/dav/a.mkv", root, true},
+        {"http://dav.local/dav/a.mkv", "http://dav.local:80/dav", true},
+        {"http://dav.local:8080/dav", root, false},
+        {"http://dav.local:8080/davx/a.mkv", root, false},
+        {"http://dav.local:8080/dav/../etc/a.mkv", root, false},
+        {"http://dav.local:8080/dav/%2e%2e/etc/a.mkv", root, false},
+        {"http://dav.local:8080/dav/films/%2E%2E%2F..%2Fa.mkv", root, false},
+        {"http://dav.local:9090/dav/a.mkv", root, false},
+        {"https://dav.local:8080/dav/a.mkv", root, false},
+        {"http://other.local:8080/dav/a.mkv", root, false},
+        {"/dav/a.mkv", root, false},
+        {"rzsmb://u@nas:445/Media/Series/a.mkv", "rzsmb://u@nas:445/Media/", true},
+        {"rzsmb://u@nas:445/Other/a.mkv", "rzsmb://u@nas:445/Media/", false},
+        {(share / "films/a.mkv").string(), share.string(), true},
+        {"file://" + (share / "films/a.mkv").string(), share.string(), true},
+        {(share / "../outside/a.mkv").string(), share.string(), false},
+        {(share / "leaving/a.mkv").string(), share.string(), false},
+        {share.string(), share.string(), false},
+        {"http://dav.local:8080/dav/a.mkv", share.string(), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(IsWithinShare(c.Address, c.Scope), c.Within) << c.Address << " in " << c.Scope;
+    for (const auto& [address, playlist] : {std::pair{"a.m3u", true}, {"A.M3U8?x=1", true}, {"/p/a.pls#f", true},
+                                            {"a.mkv", false}, {"/list.m3u/a.mkv", false}, {"m3u", false}})
+        EXPECT_EQ(NamesPlaylist(address), playlist) << address;
+}
+
 // A local file plays local bytes only: whatever it names (a playlist's entries, HLS segments, the
 // parts of a concatenation or an EDL file, an SDP's stream) is opened only when it is a local file,
 // whichever road libmpv takes to it; a local playlist of local files plays.
