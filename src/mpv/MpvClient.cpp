@@ -1129,12 +1129,12 @@ void MpvClient::KeepLocalFilesLocal() {
     const bool local = IsLocalFileAddress(address);
     const KeptEntries* kept = FindKept(_eventEntry);
     if (!kept) {
-        std::pair<std::string, std::string> share;
+        ShareFile share;
         {
             std::lock_guard lock(_shareMutex);
             share = _shareFile;
         }
-        const bool onShare = !share.first.empty() && share.first == address;
+        const bool onShare = !share.Address.empty() && share.Address == address;
         if (!local && !onShare) return;
         // A file asked for anew: the loads before it were replaced.
         _kept.clear();
@@ -1142,7 +1142,10 @@ void MpvClient::KeepLocalFilesLocal() {
         _keptTold.clear();
         auto family = std::make_shared<KeptFamily>();
         family->Local = local;
-        if (onShare) family->Scope = share.second;
+        if (onShare) {
+            family->Scope = share.Scope;
+            family->SignIn = share.SignIn;
+        }
         kept = &(_kept[_eventEntry] = KeptEntries{1, std::move(family), {}});
     }
     auto& family = *kept->Family;
@@ -1205,6 +1208,24 @@ void MpvClient::KeepLocalFilesLocal() {
             set("demuxer", MpvNode("+playlist"));
         else
             set("access-references", MpvNode(false));
+        // An entry takes none of its playlist's options: one on the share is signed in as the file was
+        // (the share is the sign-in's origin).
+        if (!kept->Lists.empty() && family.SignIn) {
+            auto forms = SignInForms(address, *family.SignIn);
+            if (!forms.LavfOptions.empty()) {
+                MpvNode::Map stream;
+                if (auto current = ReadNode("stream-lavf-o", code); current.IsSuccess())
+                    if (auto* map = std::get_if<MpvNode::Map>(&current.Value().Value)) stream = *map;
+                for (const auto& [name, value] : forms.LavfOptions) {
+                    std::erase_if(stream, [&](const auto& entry) { return entry.first == name; });
+                    stream.emplace_back(name, MpvNode(value));
+                }
+                set("stream-lavf-o", MpvNode(std::move(stream)));
+            }
+            if (forms.Address != address &&
+                SetPropertyNode("stream-open-filename", MpvNode(forms.Address), "Mpv | sign an entry in failed").IsFailed())
+                _log->warn("[MPV] Entry {} of a playlist on a share is opened without the share's sign-in.", _eventEntry);
+        }
     }
     if (applied) return;
     _keptTold.insert(_eventEntry);
@@ -1432,8 +1453,7 @@ void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOpt
     {
         // Read by the load hook, which knows the file by the address libmpv opens.
         std::lock_guard lock(_shareMutex);
-        _shareFile = options && !options->ShareScope.empty() ? std::pair(file, options->ShareScope)
-                                                             : std::pair<std::string, std::string>();
+        _shareFile = options && !options->ShareScope.empty() ? ShareFile{file, options->ShareScope, signIn} : ShareFile{};
     }
     MpvNode::Array command{MpvNode("loadfile"), MpvNode(file), MpvNode("replace")};
     if (!entries.empty()) {

@@ -265,6 +265,7 @@ private:
     struct KeptFamily {
         bool Local = true;      // a local file; otherwise a file of a share
         std::string Scope;      // the share's (MpvPlayOptions::ShareScope); may be empty for a local file
+        std::optional<MpvOriginSignIn> SignIn;  // of the share's origin
         bool Stopped = false;   // an entry was refused or failed: nothing more of it is opened
     };
     // A range of entries from one playlist (or the file asked for, alone).
@@ -332,9 +333,14 @@ private:
     std::map<std::int64_t, KeptEntries> _kept;
     std::map<std::int64_t, std::string> _keptOpened;  // what a kept entry opened, as a playlist is named
     std::set<std::int64_t> _keptTold;                 // kept entries whose failure was told
-    // The address the latest PlayAsync gave libmpv when it is a file of a share, and the share's.
+    // The address the latest PlayAsync gave libmpv when it is a file of a share, the share's, and the
+    // sign-in of its origin, which the entries on the share are opened with too.
+    struct ShareFile {
+        std::string Address, Scope;
+        std::optional<MpvOriginSignIn> SignIn;
+    };
     std::mutex _shareMutex;
-    std::pair<std::string, std::string> _shareFile;
+    ShareFile _shareFile;
 
     // The side files of the file played and the external tracks added to it.
     std::mutex _sideFilesMutex;

@@ -136,7 +136,7 @@ PlayOutcome PlayWithMpv(const mpv::MpvMediaSource& source) {
 void ExpectShareFilesKeepToTheShare(const std::filesystem::path& folder,
                                     const std::function<mpv::MpvMediaSource(const std::string& name)>& resolve,
                                     const std::function<void(mpv::MpvClient&)>& prepare) {
-    for (std::size_t i = 0; i < rz::test::CallingOutFileCount + 4; ++i) {
+    for (std::size_t i = 0; i < rz::test::CallingOutFileCount + 5; ++i) {
         rz::test::SilentListener listener;
         const int udp = rz::test::FreeUdpPort();
         auto files = rz::test::WriteCallingOutFiles(folder, listener.Port(), udp, Clip(), true);
@@ -152,6 +152,10 @@ void ExpectShareFilesKeepToTheShare(const std::filesystem::path& folder,
             std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << text;
             files.push_back({name, false});
         }
+        // The share's video by its address, as the share's listing gives it: signed in as the list was.
+        std::ofstream(folder / "absolute.m3u", std::ios::binary | std::ios::trunc)
+            << "#EXTM3U\n" << resolve("clip.mp4").Url << "\n";
+        files.push_back({"absolute.m3u", true});
         const auto& file = files.at(i);
         SCOPED_TRACE(file.Name);
         mpv::MpvInitializeOptions options;

@@ -78,7 +78,8 @@ PlayOutcome PlayWithMpv(const mpv::MpvMediaSource& source);
 // files, and playlists naming another host, a local file or a place above the share) is written into
 // `folder` (a folder the share serves), resolved to the source the player plays (`resolve`, by file
 // name) and played in a libmpv client (`prepare` registers what the share needs). Expects none to reach
-// a listener that must never be reached, while a plain video and a playlist of a video beside it play.
+// a listener that must never be reached, while a plain video and playlists of the share's video (by
+// its name, or by its address as the share gives it) play.
 void ExpectShareFilesKeepToTheShare(const std::filesystem::path& folder,
                                     const std::function<mpv::MpvMediaSource(const std::string& name)>& resolve,
                                     const std::function<void(mpv::MpvClient&)>& prepare = {});
