@@ -6,19 +6,24 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <thread>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <spdlog/sinks/ostream_sink.h>
 
 #include "MpvFixtures.h"
 #include "mpv/MpvClient.h"
 #include "mpv/MpvMediaSource.h"
 #include "support/CallingOutFiles.h"
+#include "support/LoopbackServer.h"
 #include "support/SilentListener.h"
 #include "support/TempHome.h"
 
@@ -307,6 +312,56 @@ TEST(MpvPlaylists, APlaylistOpensRegularFilesOnly) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the entry was waited for";
     }
     ::close(unix);
+}
+
+// A network stream keeps FFmpeg's references: an HLS list (a media server's transcode) plays its
+// segments from another host. The same list as a file of a share names nothing.
+TEST(MpvPlaylists, AnHlsStreamPlaysItsSegmentsWhileAShareFileOfItIsRefused) {
+    rz::test::TempDir dir;
+    const auto segment = dir.Path() / "segment.ts";
+    const std::string ff = "ffmpeg -nostdin -v error -y -i \"" + test::MpvFixtures::Get().Clip1.string() +
+                           "\" -c copy -f mpegts \"" + segment.string() + "\"";
+    ASSERT_EQ(std::system(ff.c_str()), 0);
+    std::ifstream in(segment, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    httplib::Server segments, lists;
+    std::atomic<int> fetched{0};
+    segments.Get("/segment.ts", [&](const httplib::Request&, httplib::Response& res) {
+        ++fetched;
+        res.set_content(bytes, "video/mp2t");
+    });
+    std::thread segmentThread, listThread;
+    const int other = rz::test::StartLoopback(segments, segmentThread, "segments");
+    const std::string list = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.0,\nhttp://127.0.0.1:" +
+                             std::to_string(other) + "/segment.ts\n#EXT-X-ENDLIST\n";
+    lists.Get("/master.m3u8", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_content(list, "application/vnd.apple.mpegurl");
+    });
+    const int port = rz::test::StartLoopback(lists, listThread, "lists");
+    struct Stop {
+        httplib::Server& A;
+        httplib::Server& B;
+        std::thread& Ta;
+        std::thread& Tb;
+        ~Stop() {
+            A.stop();
+            B.stop();
+            Ta.join();
+            Tb.join();
+        }
+    } stop{segments, lists, segmentThread, listThread};
+    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/master.m3u8";
+    for (const bool onShare : {false, true}) {
+        SCOPED_TRACE(onShare ? "a file of a share" : "a media server's stream");
+        Watched watched;
+        MpvPlayOptions options;
+        if (onShare) options.ShareScope = "http://127.0.0.1:" + std::to_string(port) + "/";
+        const int before = fetched;
+        watched.client->PlayAsync(address, options);
+        ASSERT_TRUE(test::WaitFor([&] { return watched.loaded > 0 || !watched.Errors().empty(); }, 15s));
+        EXPECT_EQ(watched.loaded > 0, !onShare);
+        EXPECT_EQ(fetched > before, !onShare) << "the segment's host";
+    }
 }
 
 }  // namespace
