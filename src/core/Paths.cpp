@@ -1,5 +1,7 @@
 #include "core/Paths.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <system_error>
 
@@ -58,6 +60,11 @@ fs::path AssetsFolder() {
     std::error_code ec;
     if (fs::is_directory(dir / "assets", ec)) return dir / "assets";
     return dir.parent_path() / "share" / "rarezorurozo" / "assets";
+}
+
+bool IsRegularFile(const fs::path& file) {
+    struct stat info {};
+    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace rz::core

@@ -20,6 +20,10 @@ void KeepLibraryCachesUnderHome();
 // ../share/rarezorurozo/assets relative to the executable's folder.
 std::filesystem::path AssetsFolder();
 
+// Whether the path names a regular file (after symbolic links): what the program reads as a media
+// file. A folder would be walked, a pipe or a device read without end.
+bool IsRegularFile(const std::filesystem::path& file);
+
 // The running executable's path.
 std::filesystem::path ExecutablePath();
 

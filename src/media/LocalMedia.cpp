@@ -15,11 +15,6 @@ extern "C" {
 
 namespace rz::media {
 
-bool IsRegularFile(const std::filesystem::path& file) {
-    struct stat info {};
-    return ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
 const char* LocalMedia::Containers() {
     return "matroska,webm,mov,mp4,avi,asf,mpegts,mpeg,mpegvideo,m4v,flv,h264,hevc,vc1,rm,nut,ogg,mxf,dv,wtv,ivf";
 }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <memory>
 
+#include "core/Paths.h"
+
 struct AVFormatContext;
 
 namespace rz::media {
@@ -34,7 +36,7 @@ private:
 };
 
 // Whether the path names a regular file (after symbolic links).
-bool IsRegularFile(const std::filesystem::path& file);
+using core::IsRegularFile;
 
 // Bounds the calling helper process, which reads files made by anyone: behind whatever plays, at
 // most `cpuSeconds` of CPU and `addressSpace` bytes of address space (not in a sanitized build, whose

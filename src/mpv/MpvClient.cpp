@@ -19,6 +19,7 @@
 #include <spdlog/spdlog.h>
 
 #include "core/CancelToken.h"
+#include "core/Paths.h"
 #include "core/Text.h"
 #include "core/Url.h"
 #include "mpv/MpvLibrary.h"
@@ -105,6 +106,20 @@ Error InteropError(const std::string& message, MpvError code) {
 template <class T>
 Result<T> FailValue(const std::string& message, MpvError code) {
     return Result<T>::Fail(InteropError(message, code));
+}
+
+// How a playlist is named among those that hold an entry: a local file by its real path, an
+// address by its scheme, host, port, path and query (the user part aside).
+std::string PlaylistKey(const std::string& address) {
+    if (auto path = LocalFilePath(address)) {
+        std::error_code error;
+        auto real = std::filesystem::weakly_canonical(*path, error);
+        return error ? *path : real.string();
+    }
+    auto parts = core::ParseAbsoluteUrl(address);
+    if (!parts) return address;
+    return parts->Scheme + "://" + parts->Host + ":" + std::to_string(parts->Port.value_or(0)) + parts->Path + "?" +
+           parts->Query;
 }
 
 }  // namespace
@@ -577,12 +592,10 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         // A reload may be asked for before the end of the load it replaces is read: the end names
         // its own entry.
         auto* end = static_cast<const mpv_event_end_file*>(event.data);
-        // A local file that was a playlist: its entries are kept local too. The end comes before
-        // their loads.
-        if (end && end->reason == MPV_END_FILE_REASON_REDIRECT && _localEntries.count(end->playlist_entry_id))
-            for (int i = 0; i < end->playlist_insert_num_entries; ++i)
-                _localEntries.insert(end->playlist_insert_id + i);
-        if (end && end->reason == MPV_END_FILE_REASON_ERROR) {
+        // A kept file that was a playlist: its entries are kept too. The end comes before their loads.
+        // An entry the hook refused was told of there.
+        const bool told = end && OnKeptLoadEnded(*end);
+        if (end && end->reason == MPV_END_FILE_REASON_ERROR && !told) {
             MpvError error = end->error < 0 ? MpvError(end->error) : MpvError::LoadingFailed;
             _log->error("[MPV] The file of entry {} ended with an error: {}", end->playlist_entry_id,
                         core::EnumToText(error));
@@ -1099,33 +1112,190 @@ void MpvClient::OnPreloaded() {
 // local file and each entry of its playlists is opened with FFmpeg's protocols kept to "file", both
 // for the demuxers and for the streams mpv opens through FFmpeg (every network protocol), and an
 // entry that names anything but a local file is not opened. The loads of network sources are untouched.
+//
+// A file of a share (MpvPlayOptions::ShareScope) is as untrusted as a local one, and FFmpeg cannot
+// keep an HLS list's segments, nor mpv an EDL file's parts, to a host: such a file is opened with
+// libmpv's access-references off, which lets it name nothing, unless its name is a playlist's, which
+// is read by mpv's playlist reader alone and whose entries open only when they lie on the share.
+//
+// Every playlist entry is further bounded: a local one is a regular file (a folder would be walked
+// whole, a device or a pipe read for ever), one naming a playlist that holds it is refused (it would
+// load itself without end), a playlist holds at most MaxPlaylistEntries entries and nests at most
+// MaxPlaylistDepth deep, and the first entry that is refused or fails stops what is left of it.
 void MpvClient::KeepLocalFilesLocal() {
     MpvError code{};
     auto opened = ReadNode("stream-open-filename", code);
     const std::string address = opened.IsSuccess() && opened.Value().AsString() ? *opened.Value().AsString() : "";
     const bool local = IsLocalFileAddress(address);
-    if (!local && !_localEntries.count(_eventEntry)) return;
-    _localEntries.insert(_eventEntry);
-    bool kept = local;
-    for (const char* option : {"demuxer-lavf-o", "stream-lavf-o"}) {
-        MpvNode::Map values;
-        if (auto current = ReadNode(option, code); current.IsSuccess())
-            if (auto* map = std::get_if<MpvNode::Map>(&current.Value().Value)) values = *map;
-        std::erase_if(values, [](const auto& entry) { return entry.first == "protocol_whitelist"; });
-        values.emplace_back("protocol_whitelist", MpvNode("file"));
-        auto set = SetPropertyNode(std::string("file-local-options/") + option, MpvNode(std::move(values)),
-                                   "Mpv | keep a local file local failed");
-        if (set.IsFailed()) {
-            _log->error("[MPV] {}", set.ErrorText());
-            kept = false;
+    const KeptEntries* kept = FindKept(_eventEntry);
+    if (!kept) {
+        ShareFile share;
+        {
+            std::lock_guard lock(_shareMutex);
+            share = _shareFile;
+        }
+        const bool onShare = !share.Address.empty() && share.Address == address;
+        if (!local && !onShare) return;
+        // A file asked for anew: the loads before it were replaced.
+        _kept.clear();
+        _keptOpened.clear();
+        _keptTold.clear();
+        auto family = std::make_shared<KeptFamily>();
+        family->Local = local;
+        if (onShare) {
+            family->Scope = share.Scope;
+            family->SignIn = share.SignIn;
+        }
+        kept = &(_kept[_eventEntry] = KeptEntries{1, std::move(family), {}});
+    }
+    auto& family = *kept->Family;
+    std::string refusal;
+    MpvError error = MpvError::RefusedPlaylistEntry;
+    if (!kept->Lists.empty() && !family.Stopped) {
+        const auto key = PlaylistKey(address);
+        const auto path = LocalFilePath(address);
+        std::error_code missing;
+        if (std::find(kept->Lists.begin(), kept->Lists.end(), key) != kept->Lists.end()) {
+            error = MpvError::PlaylistNamesItself;
+            refusal = "names itself or a playlist that holds it";
+        } else if (family.Local && !local) {
+            refusal = "names something other than a file of this computer";
+        } else if (!family.Scope.empty() && !IsWithinShare(address, family.Scope)) {
+            refusal = "names something outside the share it lies on";
+        } else if (path && std::filesystem::exists(*path, missing) && !core::IsRegularFile(*path)) {
+            // A missing file fails as libmpv opens it, with its own reason.
+            refusal = "names a folder, a device, a pipe or a socket";
         }
     }
-    if (kept) return;
-    // Redacted: a playlist may hold an address with a token.
-    _log->error("[MPV] {} is not opened: a local file and its playlists play local files only.",
-                local ? "A local file whose reads could not be kept local" : core::RedactSecrets(address));
+    if (!refusal.empty() || family.Stopped) {
+        _keptTold.insert(_eventEntry);
+        // Redacted: a playlist may hold an address with a token.
+        if (!family.Stopped)
+            StopPlaylist(family, _eventEntry, error,
+                         fmt::format("Entry {} ({}) of a playlist {}", _eventEntry, core::RedactSecrets(address), refusal));
+        if (SetPropertyNode("stream-open-filename", MpvNode(""), "Mpv | refuse an address failed").IsFailed())
+            _log->error("[MPV] The address could not be refused.");
+        return;
+    }
+    _keptOpened[_eventEntry] = PlaylistKey(address);
+    bool applied = true;
+    auto set = [&](const std::string& option, MpvNode value) {
+        auto result = SetPropertyNode("file-local-options/" + option, std::move(value), "Mpv | keep a file to its place failed");
+        if (result.IsFailed()) {
+            _log->error("[MPV] {}", result.ErrorText());
+            applied = false;
+        }
+    };
+    if (family.Local) {
+        for (const char* option : {"demuxer-lavf-o", "stream-lavf-o"}) {
+            MpvNode::Map values;
+            if (auto current = ReadNode(option, code); current.IsSuccess())
+                if (auto* map = std::get_if<MpvNode::Map>(&current.Value().Value)) values = *map;
+            std::erase_if(values, [](const auto& entry) { return entry.first == "protocol_whitelist"; });
+            values.emplace_back("protocol_whitelist", MpvNode("file"));
+            set(option, MpvNode(std::move(values)));
+        }
+    } else {
+        // No protocol at all for FFmpeg's demuxers: the file's own stream is libmpv's, and an SDP
+        // description opens its RTP ports past libmpv's references switch.
+        MpvNode::Map values;
+        if (auto current = ReadNode("demuxer-lavf-o", code); current.IsSuccess())
+            if (auto* map = std::get_if<MpvNode::Map>(&current.Value().Value)) values = *map;
+        std::erase_if(values, [](const auto& entry) { return entry.first == "protocol_whitelist"; });
+        values.emplace_back("protocol_whitelist", MpvNode("none"));
+        set("demuxer-lavf-o", MpvNode(std::move(values)));
+        if (NamesPlaylist(address))
+            set("demuxer", MpvNode("+playlist"));
+        else
+            set("access-references", MpvNode(false));
+        // An entry takes none of its playlist's options: one on the share is signed in as the file was
+        // (the share is the sign-in's origin).
+        if (!kept->Lists.empty() && family.SignIn) {
+            auto forms = SignInForms(address, *family.SignIn);
+            if (!forms.LavfOptions.empty()) {
+                MpvNode::Map stream;
+                if (auto current = ReadNode("stream-lavf-o", code); current.IsSuccess())
+                    if (auto* map = std::get_if<MpvNode::Map>(&current.Value().Value)) stream = *map;
+                for (const auto& [name, value] : forms.LavfOptions) {
+                    std::erase_if(stream, [&](const auto& entry) { return entry.first == name; });
+                    stream.emplace_back(name, MpvNode(value));
+                }
+                set("stream-lavf-o", MpvNode(std::move(stream)));
+            }
+            if (forms.Address != address &&
+                SetPropertyNode("stream-open-filename", MpvNode(forms.Address), "Mpv | sign an entry in failed").IsFailed())
+                _log->warn("[MPV] Entry {} of a playlist on a share is opened without the share's sign-in.", _eventEntry);
+        }
+    }
+    if (applied) return;
+    _keptTold.insert(_eventEntry);
+    StopPlaylist(family, _eventEntry, MpvError::RefusedPlaylistEntry,
+                 fmt::format("Entry {}, whose reads could not be kept to its place,", _eventEntry));
     if (SetPropertyNode("stream-open-filename", MpvNode(""), "Mpv | refuse an address failed").IsFailed())
         _log->error("[MPV] The address could not be refused.");
+}
+
+const MpvClient::KeptEntries* MpvClient::FindKept(std::int64_t entry) const {
+    auto it = _kept.upper_bound(entry);
+    if (it == _kept.begin()) return nullptr;
+    --it;
+    return entry < it->first + it->second.Count ? &it->second : nullptr;
+}
+
+bool MpvClient::OnKeptLoadEnded(const mpv_event_end_file& end) {
+    const auto id = end.playlist_entry_id;
+    const KeptEntries* kept = FindKept(id);
+    if (!kept) return false;
+    const bool told = _keptTold.erase(id) > 0;
+    auto opened = _keptOpened.extract(id);
+    auto family = kept->Family;
+    if (end.reason == MPV_END_FILE_REASON_REDIRECT && opened) {
+        // The entries are libmpv's already and load next: kept with their bounds, whatever follows.
+        auto lists = kept->Lists;
+        lists.push_back(std::move(opened.mapped()));
+        const auto depth = lists.size();
+        const std::int64_t count = end.playlist_insert_num_entries;
+        if (count > 0) _kept[end.playlist_insert_id] = KeptEntries{count, family, std::move(lists)};
+        if (family->Stopped) return told;
+        if (count > MaxPlaylistEntries)
+            StopPlaylist(*family, id, MpvError::PlaylistTooLong,
+                         fmt::format("The playlist of entry {} holds {} entries, more than {}", id, count,
+                                     MaxPlaylistEntries));
+        else if (depth > MaxPlaylistDepth)
+            StopPlaylist(*family, id, MpvError::PlaylistTooDeep,
+                         fmt::format("The playlist of entry {} is nested {} deep, more than {}", id, depth,
+                                     MaxPlaylistDepth));
+    } else if (end.reason == MPV_END_FILE_REASON_ERROR && !told && !family->Stopped && !kept->Lists.empty()) {
+        // Told as any failed file is; what is left of the playlist is not opened.
+        family->Stopped = true;
+        _log->error("[MPV] Entry {} of a playlist failed; the playlist stops there: {} more of its entries are not opened.",
+                    id, EntriesLeft(*family, id));
+        ClearPlaylist();
+    }
+    return told;
+}
+
+std::int64_t MpvClient::EntriesLeft(const KeptFamily& family, std::int64_t after) const {
+    std::int64_t left = 0;
+    for (const auto& [first, range] : _kept)
+        if (range.Family.get() == &family) left += std::max<std::int64_t>(0, first + range.Count - std::max(first, after + 1));
+    return left;
+}
+
+void MpvClient::ClearPlaylist() {
+    // libmpv goes on to the next entry at once: the entries still to come go, and one whose load began
+    // meanwhile is refused by the hook.
+    MpvNativeNode command{MpvNode(MpvNode::Array{MpvNode("playlist-clear")})};
+    if (WithHandle([&](mpv_handle* h) { return mpv_command_node_async(h, 0, command.Get()); }) < 0)
+        _log->error("[MPV] The rest of the playlist could not be cleared.");
+}
+
+void MpvClient::StopPlaylist(KeptFamily& family, std::int64_t entry, MpvError error, const std::string& why) {
+    family.Stopped = true;
+    _log->error("[MPV] {} and is not opened; the playlist stops there: {} more of its entries are not opened.", why,
+                EntriesLeft(family, entry));
+    ErrorOccurred.Raise(error, entry);
+    ClearPlaylist();
 }
 
 void MpvClient::AddSideSubtitles() {
@@ -1279,6 +1449,11 @@ void MpvClient::PlayAsync(const std::string& url, const std::optional<MpvPlayOpt
         // The file played is never a side file of itself.
         auto base = [](const std::string& address) { return address.substr(0, address.find('?')); };
         std::erase_if(_sideFiles, [&](const std::string& side) { return base(side) == base(url); });
+    }
+    {
+        // Read by the load hook, which knows the file by the address libmpv opens.
+        std::lock_guard lock(_shareMutex);
+        _shareFile = options && !options->ShareScope.empty() ? ShareFile{file, options->ShareScope, signIn} : ShareFile{};
     }
     MpvNode::Array command{MpvNode("loadfile"), MpvNode(file), MpvNode("replace")};
     if (!entries.empty()) {

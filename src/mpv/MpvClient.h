@@ -255,8 +255,33 @@ private:
     // Runs when libmpv has opened a file and not yet chosen its tracks ("on_preloaded").
     void OnPreloaded();
     // Runs before libmpv opens a file ("on_load"): a local file, and every entry of a playlist it
-    // turned out to be, reads local files only.
+    // turned out to be, reads local files only; a file of a share and its playlists' entries keep to
+    // the share; an entry that may not be opened stops its playlist.
     void KeepLocalFilesLocal();
+    // A load of a kept file ended (event loop only): a playlist's entries are taken in within the
+    // bounds, or a failed entry stops its playlist. Whether the failure was already told.
+    bool OnKeptLoadEnded(const mpv_event_end_file& end);
+    // The loads of one PlayAsync kept within bounds.
+    struct KeptFamily {
+        bool Local = true;      // a local file; otherwise a file of a share
+        std::string Scope;      // the share's (MpvPlayOptions::ShareScope); may be empty for a local file
+        std::optional<MpvOriginSignIn> SignIn;  // of the share's origin
+        bool Stopped = false;   // an entry was refused or failed: nothing more of it is opened
+    };
+    // A range of entries from one playlist (or the file asked for, alone).
+    struct KeptEntries {
+        std::int64_t Count = 1;
+        std::shared_ptr<KeptFamily> Family;
+        std::vector<std::string> Lists;  // the playlists that hold them, outermost first
+    };
+    const KeptEntries* FindKept(std::int64_t entry) const;
+    // The entries of the family's playlists after `after`.
+    std::int64_t EntriesLeft(const KeptFamily& family, std::int64_t after) const;
+    // Removes the playlist's entries after the one loading (asynchronously).
+    void ClearPlaylist();
+    // Refuses what is left of a kept file's playlists: logged once, told once (ErrorOccurred with
+    // `error` for `entry`), libmpv stopped.
+    void StopPlaylist(KeptFamily& family, std::int64_t entry, MpvError error, const std::string& why);
     void AddSideSubtitles();
     void LeaveOutLargePictures();
 
@@ -296,9 +321,26 @@ private:
     // The entry whose lines libmpv's log gives now, as far as its events tell (event loop only): the
     // one started last, or the one whose failed end is being read.
     std::int64_t _eventEntry = 0;
-    // The entries kept to local files (event loop only): local files and the entries of the
-    // playlists they held.
-    std::set<std::int64_t> _localEntries;
+public:
+    // The most entries one playlist may hold, and how deep playlists may nest in one another (a
+    // file that is a playlist is one deep). The player's sentences for them name both numbers.
+    static constexpr std::int64_t MaxPlaylistEntries = 5000;
+    static constexpr std::size_t MaxPlaylistDepth = 4;
+
+private:
+    // The loads kept within bounds (event loop only): local files and files of a share, each with
+    // the entries of the playlists it turned out to be, as ranges of libmpv's entry ids.
+    std::map<std::int64_t, KeptEntries> _kept;
+    std::map<std::int64_t, std::string> _keptOpened;  // what a kept entry opened, as a playlist is named
+    std::set<std::int64_t> _keptTold;                 // kept entries whose failure was told
+    // The address the latest PlayAsync gave libmpv when it is a file of a share, the share's, and the
+    // sign-in of its origin, which the entries on the share are opened with too.
+    struct ShareFile {
+        std::string Address, Scope;
+        std::optional<MpvOriginSignIn> SignIn;
+    };
+    std::mutex _shareMutex;
+    ShareFile _shareFile;
 
     // The side files of the file played and the external tracks added to it.
     std::mutex _sideFilesMutex;

@@ -37,6 +37,13 @@ enum class MpvError : std::int32_t {
     LibraryUnavailable = -103,
     // A peer's address that the player does not open (a local file, a protocol of libmpv's own).
     RefusedAddress = -104,
+    // A playlist the client does not follow (MpvClient, "playlists"): one naming what its kind of
+    // file may not open, one that names itself or a playlist holding it, one of too many entries or
+    // nested too deep.
+    RefusedPlaylistEntry = -105,
+    PlaylistNamesItself = -106,
+    PlaylistTooLong = -107,
+    PlaylistTooDeep = -108,
 };
 
 enum class MpvEventId : std::int32_t {
@@ -127,7 +134,8 @@ enum class HrSeekType : std::int32_t { No = 0, Absolute = 1, Default = 2, Yes = 
 RZ_ENUM_NAMES(rz::mpv::MpvError, Success, EventQueueFull, Nomem, Uninitialized, InvalidParameter, OptionNotFound,
               OptionFormat, OptionError, PropertyNotFound, PropertyFormat, PropertyUnavailable, PropertyError, Command,
               LoadingFailed, AoInitFailed, VoInitFailed, NothingToPlay, UnknownFormat, Unsupported, NotImplemented,
-              Generic, BluRayInitFailed, DvdInitFailed, LibraryUnavailable, RefusedAddress)
+              Generic, BluRayInitFailed, DvdInitFailed, LibraryUnavailable, RefusedAddress,
+              RefusedPlaylistEntry, PlaylistNamesItself, PlaylistTooLong, PlaylistTooDeep)
 RZ_ENUM_NAMES(rz::mpv::MpvEventId, None, Shutdown, LogMessage, GetPropertyReply, SetPropertyReply, CommandReply,
               StartFile, EndFile, FileLoaded, Idle, Tick, ClientMessage, VideoReconfig, AudioReconfig, Seek,
               PlaybackRestart, PropertyChange, QueueOverflow, Hook)

@@ -1,6 +1,7 @@
 #include "mpv/MpvMediaSource.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/Text.h"
 #include "core/Url.h"
@@ -27,6 +28,57 @@ bool IsLocalFileAddress(std::string_view address) {
     if (address.empty() || address == "-") return false;
     const auto length = core::UrlSchemePrefixLength(address);
     return length == 0 || core::ToLowerAscii(address.substr(0, length)) == "file://";
+}
+
+std::optional<std::string> LocalFilePath(std::string_view address) {
+    if (!IsLocalFileAddress(address)) return std::nullopt;
+    const auto length = core::UrlSchemePrefixLength(address);
+    if (length == 0) return std::string(address);
+    return core::PercentDecodeBytes(address.substr(length));
+}
+
+namespace {
+
+int PortOf(const core::UrlParts& parts) {
+    if (parts.Port) return *parts.Port;
+    return parts.Scheme == "https" ? 443 : parts.Scheme == "http" ? 80 : -1;
+}
+
+}  // namespace
+
+bool IsWithinShare(std::string_view address, std::string_view scope) {
+    namespace fs = std::filesystem;
+    if (core::UrlSchemePrefixLength(scope) == 0) {
+        auto path = LocalFilePath(address);
+        if (!path || scope.empty()) return false;
+        std::error_code error;
+        const auto file = fs::weakly_canonical(fs::path(*path), error);
+        if (error) return false;
+        const auto folder = fs::weakly_canonical(fs::path(scope), error);
+        if (error) return false;
+        auto relative = file.lexically_relative(folder);
+        return !relative.empty() && *relative.begin() != ".." && relative != ".";
+    }
+    // curl's parser takes dot segments away; escaped ones are found in the decoded path below.
+    auto entry = core::ParseAbsoluteUrl(address);
+    auto share = core::ParseAbsoluteUrl(scope);
+    if (!entry || !share || entry->Scheme != share->Scheme || entry->Host != share->Host ||
+        PortOf(*entry) != PortOf(*share))
+        return false;
+    std::string folder = share->Path;
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    if (entry->Path.compare(0, folder.size(), folder) != 0) return false;
+    for (const auto& segment : core::Split(core::PercentDecodeBytes(entry->Path), '/'))
+        if (segment == "." || segment == ".." || segment.find('\\') != std::string::npos) return false;
+    return true;
+}
+
+bool NamesPlaylist(std::string_view address) {
+    auto path = address.substr(0, address.find_first_of("?#"));
+    auto dot = path.rfind('.');
+    if (dot == std::string_view::npos || path.find('/', dot) != std::string_view::npos) return false;
+    const auto extension = core::ToLowerAscii(path.substr(dot));
+    return extension == ".m3u" || extension == ".m3u8" || extension == ".pls";
 }
 
 void RequirePeerStreamAddress(std::string_view address) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,16 @@ void RequirePeerStreamAddress(std::string_view address);
 // "-" for standard input) or a file:// address. Such a file plays local bytes only: MpvClient and the
 // external mpv keep whatever it names (playlists, HLS, concatenations, EDL, SDP) to local files.
 bool IsLocalFileAddress(std::string_view address);
+// The path libmpv opens for a local file address: a path as it stands, a file:// address without
+// its scheme and with its escapes decoded. None for any other address.
+std::optional<std::string> LocalFilePath(std::string_view address);
+// Whether the address lies on the share `scope` (MpvPlayOptions::ShareScope). A scope with a scheme
+// is an address prefix: the same scheme, host and port, a path under the scope's, and no "." or ".."
+// segment (escaped ones too) that a server would climb with. Any other scope is a folder: the
+// address is a local file whose real path lies under the folder's.
+bool IsWithinShare(std::string_view address, std::string_view scope);
+// Whether the address names a playlist by its extension (.m3u, .m3u8, .pls; query and fragment aside).
+bool NamesPlaylist(std::string_view address);
 
 // Payload of MpvPlayer::trackUpdated.
 struct MpvTrackUpdatedEventArgs {

@@ -60,6 +60,9 @@ struct MpvPlayOptions {
     std::optional<bool> Ytdl;
     // For this load only; none keeps libmpv's own buffer (none ahead of a local file beyond a second).
     std::optional<MpvDemuxerCache> Cache;
+    // The file lies on a share (WebDAV, SMB): the address (or, for a mounted share, the folder) of
+    // the share, to which a playlist the file turns out to be keeps its entries. See MpvClient.
+    std::string ShareScope;
 };
 
 struct MpvTrackInfo {

@@ -572,9 +572,27 @@ void RaiseReaderLimit() {
     (void)raised;
 }
 
+}  // namespace
+
+bool StartsAsVectorPicture(std::string_view bytes) {
+    // Qt's SVG reader knows its format from the first 4 KiB (any gzip stream is taken for SVGZ); the
+    // readers are shown no more, so none of them goes through a whole document to say what it is.
+    QByteArray head = QByteArray::fromRawData(bytes.data(), qsizetype(std::min(bytes.size(), VectorHeadBytes)));
+    QBuffer buffer(&head);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader(&buffer).format();
+    return format == "svg" || format == "svgz";
+}
+
+namespace {
+
 DecodePlan PlanDecode(QImageReader& reader, const QByteArray& data, QSize size, ImagePlacement placement) {
     RaiseReaderLimit();
     DecodePlan plan;
+    if (StartsAsVectorPicture(std::string_view(data.constData(), std::size_t(data.size())))) {
+        plan.Failure = DecodeFailure::NotRaster;
+        return plan;
+    }
     // The format first: the size of a vector picture is known only once it is parsed whole.
     const QByteArray format = reader.format();
     if (format.isEmpty()) {
@@ -871,11 +889,30 @@ QCoro::Task<QImage> ImageCache::FetchAsync(std::string url, core::HttpHeaders he
     };
     auto download = [self, url, request = std::move(request), decodeSize, cornerRadius, placement, store]() mutable {
         core::HttpResponse response;
+        // A successful body is taken in here, so that a vector picture ends its download with its first
+        // bytes: what it costs is drawing it, and it is never drawn. Error bodies stay in the response.
+        struct VectorPicture {};
+        std::string received;
+        request.BodySinkFor = [](const core::HttpResponse& head) { return head.IsSuccessStatusCode(); };
+        request.BodySink = [&received, &url](std::string_view chunk) {
+            if (chunk.size() > MaxPictureBytes - std::min(MaxPictureBytes, received.size()))
+                throw ImageFetchException("Failed to fetch image from " + Redacted(url) + ". The reply is larger than " +
+                                          std::to_string(MaxPictureBytes >> 20) + " MiB.");
+            const bool head = received.size() < VectorHeadBytes;
+            received.append(chunk);
+            if (head && received.size() >= VectorHeadBytes && StartsAsVectorPicture(received)) throw VectorPicture{};
+        };
         try {
             response = self._client->Send(std::move(request));
+        } catch (const VectorPicture&) {
+            Picture refused;
+            refused.Decoded = true;
+            refused.Failure = DecodeFailure::NotRaster;
+            return refused;
         } catch (const core::HttpException& ex) {
             throw ImageFetchException("Failed to fetch image from " + Redacted(url) + ". " + ex.what());
         }
+        if (response.IsSuccessStatusCode()) response.Body = std::move(received);
         if (!response.IsSuccessStatusCode()) {
             auto status = std::to_string(response.StatusCode);
             if (!response.ReasonPhrase.empty()) status += " (" + response.ReasonPhrase + ")";

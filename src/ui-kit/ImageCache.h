@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "core/HttpClient.h"
 #include "ui-kit/DownloadLimiter.h"
@@ -135,6 +136,13 @@ inline constexpr qint64 MaxDecodeBytes = qint64{256} << 20;
 inline constexpr qint64 DecodeBudgetBytes = MaxDecodeBytes;
 // The largest size a picture is decoded at.
 inline constexpr qint64 MaxCardPixels = qint64{8192} * 8192;
+
+// How many first bytes of a picture tell whether it is a vector picture.
+inline constexpr std::size_t VectorHeadBytes = 4096;
+// Whether the bytes begin as a vector picture (SVG, or any gzip stream, which Qt reads as SVGZ): such
+// a picture is refused (NotRaster) from its first VectorHeadBytes, before a reader sees the rest and
+// before a download fetches it.
+bool StartsAsVectorPicture(std::string_view bytes);
 
 // What DecodeImage of these bytes at this size holds at most, in bytes (0 when it refuses them for
 // their size, -1 when they are not a picture of a raster format).

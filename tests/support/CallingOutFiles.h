@@ -25,11 +25,13 @@ constexpr std::size_t CallingOutFileCount = 9;
 // file has to an address (an HLS list, M3U and PLS playlists, a concatenation, an EDL file, an SDP
 // description, a local playlist naming a local HLS list), written into the folder with the video
 // copied beside them as "clip.mp4", a plain video and a local playlist of it. The addresses are
-// http://127.0.0.1:<tcp>/ and the SDP's UDP port `udp` on 127.0.0.1.
+// http://127.0.0.1:<tcp>/ and the SDP's UDP port `udp` on 127.0.0.1. The files beside are named by
+// their paths, or by their names alone when `byName` (a folder served by a share).
 inline std::vector<CallingOutFile> WriteCallingOutFiles(const std::filesystem::path& folder, int tcp, int udp,
-                                                        const std::filesystem::path& video) {
+                                                        const std::filesystem::path& video, bool byName = false) {
     const std::string remote = "http://127.0.0.1:" + std::to_string(tcp);
     const auto clip = folder / "clip.mp4";
+    const auto beside = [&](const char* name) { return byName ? std::string(name) : (folder / name).string(); };
     std::filesystem::copy_file(video, clip, std::filesystem::copy_options::overwrite_existing);
     const std::pair<CallingOutFile, std::string> files[CallingOutFileCount] = {
         {{"hls.mkv"}, "#EXTM3U\n#EXT-X-TARGETDURATION:3\n#EXTINF:3,\n" + remote + "/hls.ts\n#EXT-X-ENDLIST\n"},
@@ -39,9 +41,9 @@ inline std::vector<CallingOutFile> WriteCallingOutFiles(const std::filesystem::p
         {{"edl.mkv"}, "# mpv EDL v0\n" + remote + "/edl.mp4\n"},
         {{"sdp.mkv"}, "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=x\nc=IN IP4 127.0.0.1\nt=0 0\nm=video " +
                           std::to_string(udp) + " RTP/AVP 96\na=rtpmap:96 H264/90000\n"},
-        {{"nested.mkv"}, "#EXTM3U\n" + (folder / "hls.mkv").string() + "\n"},
+        {{"nested.mkv"}, "#EXTM3U\n" + beside("hls.mkv") + "\n"},
         {{"plain.mkv", true}, ""},
-        {{"local.m3u", true}, "#EXTM3U\n#EXTINF:3,clip\n" + clip.string() + "\n"},
+        {{"local.m3u", true}, "#EXTM3U\n#EXTINF:3,clip\n" + beside("clip.mp4") + "\n"},
     };
     std::vector<CallingOutFile> written;
     for (const auto& [file, text] : files) {

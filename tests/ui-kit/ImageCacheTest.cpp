@@ -334,6 +334,20 @@ public:
                 return sink.write(png.data() + offset % png.size(), 1);
             });
         });
+        // An SVG that goes on for ever, 64 KiB of circles every 2 ms (what the sockets between take in
+        // stays small), until the client goes, or 64 MiB.
+        _server.Get("/endless.svg", [this](const httplib::Request&, httplib::Response& res) {
+            Count();
+            res.set_chunked_content_provider("image/svg+xml", [this](std::size_t offset, httplib::DataSink& sink) {
+                static const std::string head = test::SvgBombBytes(0).substr(0, test::SvgBombBytes(0).size() - 6);
+                static const std::string circles = test::SvgBombBytes(1200).substr(head.size(), 64 * 1024);
+                if (offset > 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));  // a steady peer
+                const std::string& chunk = offset == 0 ? head : circles;
+                if (offset >= (std::size_t{64} << 20) || !sink.write(chunk.data(), chunk.size())) return false;
+                _served = offset + chunk.size();
+                return true;
+            });
+        });
         // Held until the gate opens, so that the test sees how many run at once.
         _server.Get(R"(/gate/(\d+).png)", [this](const httplib::Request&, httplib::Response& res) {
             Count();
@@ -352,6 +366,8 @@ public:
     }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
     int Requests() const { return _requests; }
+    // The bytes of /endless.svg handed out so far.
+    std::size_t Served() const { return _served; }
     // Served at /files/<name>.
     void Serve(const std::string& name, std::string bytes) {
         std::lock_guard lock(_mutex);
@@ -383,6 +399,7 @@ private:
     int _port = 0;
     std::thread _thread;
     std::atomic<int> _requests{0};
+    std::atomic<std::size_t> _served{0};
     std::mutex _mutex;
     std::condition_variable _gate;
     bool _open = false;
@@ -698,6 +715,28 @@ TEST(ImageCacheTest, APictureRefusedAtEverySizeIsNotDownloadedAgain) {
         }
         EXPECT_EQ(server.Requests() - before, c.requests);
     }
+}
+
+// A vector picture is refused from its first bytes: its download stops there, long before the bound of
+// a picture's bytes (a server may send such a picture for ever), and the refusal is remembered.
+TEST(ImageCacheTest, AVectorPictureEndsItsDownloadWithItsFirstBytes) {
+    test::TempHome home;
+    ImageServer server;
+    ImageCache cache("cfg");
+    for (int ask = 0; ask < 2; ++ask) {
+        SCOPED_TRACE(ask);
+        try {
+            test::RunTask(cache.FetchAsync(server.Url("/endless.svg"), {}, {200, 300}));
+            ADD_FAILURE() << "the picture was shown";
+        } catch (const ImageFetchException& ex) {
+            EXPECT_NE(std::string(ex.what()).find("vector"), std::string::npos) << ex.what();
+        }
+    }
+    EXPECT_EQ(server.Requests(), 1);
+    // What the sockets between took in before the client went, far from the whole body.
+    EXPECT_LT(server.Served(), MaxPictureBytes / 2);
+    EXPECT_TRUE(StartsAsVectorPicture(test::SvgBombBytes(100)));
+    EXPECT_FALSE(StartsAsVectorPicture(PngBytes()));
 }
 
 // Every decode waits until what it holds fits beside the decodes running: with the budget held, a

@@ -266,18 +266,24 @@ std::vector<std::string> FetchSubtitles(const mpv::MpvPlayOptions& o, const std:
 // mpv decodes a frame of whatever size a file declares, and its IPC has no hooks: a script of its
 // own leaves out the pictures past the bound before their decoders start, as the built-in player
 // does, and says so in mpv's window when the file has no other picture.
-std::string PictureScript(const std::string& sentence) {
-    std::string quoted;
+// The text as a Lua string literal, every byte escaped.
+std::string LuaString(const std::string& text) {
+    std::string quoted = "\"";
     // Appended piece by piece: GCC 12 misreads a literal + temporary string (-Wstringop-overflow).
-    for (unsigned char c : sentence) {
+    for (unsigned char c : text) {
         quoted += '\\';
         quoted += std::to_string(c);
     }
+    quoted += '"';
+    return quoted;
+}
+
+std::string PictureScript(const std::string& sentence) {
     std::string script = "local limit = ";
     script += std::to_string(mpv::MpvClient::MaxPicturePixels);
-    script += "\nlocal sentence = \"";
-    script += quoted;
-    script += "\"\n";
+    script += "\nlocal sentence = ";
+    script += LuaString(sentence);
+    script += "\n";
     return script + R"(mp.add_hook("on_preloaded", 50, function()
     local kept, refused = {}, false
     for _, track in ipairs(mp.get_property_native("track-list") or {}) do
@@ -302,6 +308,101 @@ std::string PictureScript(const std::string& sentence) {
     if not kept[1] then mp.osd_message(sentence, 10) end
 end)
 )";
+}
+
+// The bounds the built-in player keeps a local file's playlists in (MpvClient::KeepLocalFilesLocal),
+// as a script of this mpv's own, which plays the one local file: the first entry refused or failed
+// stops the playlist (said once, in the window too), a playlist holds at most MaxPlaylistEntries
+// entries and nests MaxPlaylistDepth deep, an entry naming a playlist that holds it is refused (by
+// its path as written: this mpv cannot tell a link), and a local entry that exists is a regular file.
+std::string PlaylistScript() {
+    auto text = [](StringNames name) { return LuaString(ResourceToolkit::GetLocalizedString(name)); };
+    std::string script = "do\nlocal most, deepest = " + std::to_string(mpv::MpvClient::MaxPlaylistEntries) + ", " +
+                         std::to_string(mpv::MpvClient::MaxPlaylistDepth) + "\n";
+    script += "local refused, itself = " + text(StringNames::MpvErrorPlaylistEntryRefused) + ", " +
+              text(StringNames::MpvErrorPlaylistNamesItself) + "\n";
+    script += "local long, deep, failed = " + text(StringNames::MpvErrorPlaylistTooLong) + ", " +
+              text(StringNames::MpvErrorPlaylistTooDeep) + ", " + text(StringNames::MpvErrorLoadingFailed) + "\n";
+    return script + R"lua(local utils = require "mp.utils"
+local ranges, opened, told = {}, {}, {}
+local entry, stopped = nil, false
+local function find(id)
+    for _, r in ipairs(ranges) do
+        if id >= r.first and id < r.first + r.count then return r end
+    end
+end
+local function path_of(address)
+    if address:sub(1, 7):lower() == "file://" then
+        address = address:sub(8):gsub("%%(%x%x)", function(h) return string.char(tonumber(h, 16)) end)
+    elseif address:find("^%a[%w+.-]*://") then
+        return nil
+    end
+    if address:sub(1, 1) ~= "/" then address = utils.join_path(utils.getcwd() or "/", address) end
+    local parts = {}
+    for part in address:gmatch("[^/]+") do
+        if part == ".." then parts[#parts] = nil elseif part ~= "." then parts[#parts + 1] = part end
+    end
+    return "/" .. table.concat(parts, "/")
+end
+local function stop(id, sentence, why)
+    stopped = true
+    mp.msg.error(string.format("Entry %d of a playlist %s; the playlist stops there.", id, why))
+    mp.osd_message(sentence, 10)
+    mp.commandv("playlist-clear")
+end
+mp.register_event("start-file", function(e) entry = e.playlist_entry_id end)
+mp.add_hook("on_load", -1000, function()
+    if not entry then return end
+    local address = mp.get_property("stream-open-filename", "")
+    local r = find(entry)
+    if not r then
+        -- A file loaded anew (a playlist's entries are known before they load).
+        r = {first = entry, count = 1, lists = {}}
+        ranges, opened, told, stopped = {r}, {}, {}, false
+    end
+    local path = path_of(address)
+    local why, sentence
+    if stopped then
+        why = ""
+    elseif #r.lists > 0 then
+        local info = path and utils.file_info(path)
+        for _, list in ipairs(r.lists) do
+            if list == (path or address) then why, sentence = "names itself or a playlist that holds it", itself end
+        end
+        if not why and not path then why, sentence = "names something other than a file of this computer", refused end
+        if not why and info and not info.is_file then
+            why, sentence = "names a folder, a device, a pipe or a socket", refused
+        end
+    end
+    if why then
+        told[entry] = true
+        if not stopped then stop(entry, sentence, why) end
+        mp.set_property("stream-open-filename", "")
+        return
+    end
+    opened[entry] = path or address
+end)
+mp.register_event("end-file", function(e)
+    local id = e.playlist_entry_id
+    local r = id and find(id)
+    if not r then return end
+    if e.reason == "redirect" and opened[id] and (e.playlist_insert_num_entries or 0) > 0 then
+        local lists = {(table.unpack or unpack)(r.lists)}
+        lists[#lists + 1] = opened[id]
+        local count = e.playlist_insert_num_entries
+        ranges[#ranges + 1] = {first = e.playlist_insert_id, count = count, lists = lists}
+        if stopped then return end
+        if count > most then
+            stop(id, long, string.format("holds %d entries, more than %d", count, most))
+        elseif #lists > deepest then
+            stop(id, deep, string.format("is nested %d deep, more than %d", #lists, deepest))
+        end
+    elseif e.reason == "error" and not told[id] and not stopped and #r.lists > 0 then
+        stop(id, failed, "failed")
+    end
+end)
+end
+)lua";
 }
 
 struct PollResult {
@@ -364,7 +465,8 @@ std::string ExternalPlayerViewModel::RuntimeFolder() {
 }
 
 std::vector<std::string> ExternalPlayerViewModel::BuildArguments(const std::string& socketPath, const std::string& title,
-                                                                 const std::vector<std::string>& extra, bool localFile) {
+                                                                 const std::vector<std::string>& extra, bool localFile,
+                                                                 bool shareFile) {
     std::vector<std::string> args = {"--idle=yes", "--force-window=immediate", "--keep-open=no"};
     if (!title.empty()) args.push_back("--title=" + title);
     args.push_back("--input-ipc-server=" + socketPath);
@@ -377,6 +479,12 @@ std::vector<std::string> ExternalPlayerViewModel::BuildArguments(const std::stri
         args.insert(args.end(), {"--demuxer-lavf-o-append=protocol_whitelist=file",
                                  "--stream-lavf-o-append=protocol_whitelist=file", "--ytdl=no"});
     }
+    // A file of a share names nothing (no playlist entry, HLS segment or EDL part is opened, and no
+    // RTP port of an SDP description, which FFmpeg opens past the references switch): this mpv has no
+    // hook that could keep them to the share.
+    if (shareFile)
+        args.insert(args.end(),
+                    {"--access-references=no", "--demuxer-lavf-o-append=protocol_whitelist=none", "--ytdl=no"});
     return args;
 }
 
@@ -448,7 +556,8 @@ QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot
 
     QStringList arguments;
     for (const auto& a :
-         BuildArguments(_socketPath, source.Title, _services.ExtraArguments, mpv::IsLocalFileAddress(source.Url)))
+         BuildArguments(_socketPath, source.Title, _services.ExtraArguments, mpv::IsLocalFileAddress(source.Url),
+                        !source.Options.ShareScope.empty()))
         arguments << QString::fromStdString(a);
     _pictureScript = (std::filesystem::path(folder) / (_socketName + "-pictures.lua")).string();
     {
@@ -456,6 +565,7 @@ QCoro::Task<> ExternalPlayerViewModel::InitializeAsync(MediaSnapshotPtr snapshot
         std::filesystem::permissions(_pictureScript,
                                      std::filesystem::perms::owner_read | std::filesystem::perms::owner_write, ignored);
         script << PictureScript(ResourceToolkit::GetLocalizedString(StringNames::MpvPictureTooLarge));
+        if (mpv::IsLocalFileAddress(source.Url)) script << PlaylistScript();
         if (script.flush())
             arguments << QString::fromStdString("--script=" + _pictureScript);
         else

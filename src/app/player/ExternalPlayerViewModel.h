@@ -62,9 +62,11 @@ public:
     bool IsDisposed() const { return _disposed; }
     // The command-line arguments of a start: no secrets, no file (that is loaded over IPC). For a
     // local file (mpv::IsLocalFileAddress), options that keep it and whatever it names to local
-    // files, after the extra ones.
+    // files, after the extra ones; for a file of a share (mpv::MpvPlayOptions::ShareScope), options
+    // that let it name nothing.
     static std::vector<std::string> BuildArguments(const std::string& socketPath, const std::string& title,
-                                                   const std::vector<std::string>& extra, bool localFile = false);
+                                                   const std::vector<std::string>& extra, bool localFile = false,
+                                                   bool shareFile = false);
     // The folder of the IPC sockets, created with mode 0700.
     static std::string RuntimeFolder();
 

@@ -59,6 +59,10 @@ std::optional<StringNames> ErrorText(mpv::MpvError error) {
         case E::Nomem: return StringNames::MpvErrorNoMemory;
         case E::LibraryUnavailable: return StringNames::MpvErrorLibraryUnavailable;
         case E::RefusedAddress: return StringNames::FailureRefusedAddress;
+        case E::RefusedPlaylistEntry: return StringNames::MpvErrorPlaylistEntryRefused;
+        case E::PlaylistNamesItself: return StringNames::MpvErrorPlaylistNamesItself;
+        case E::PlaylistTooLong: return StringNames::MpvErrorPlaylistTooLong;
+        case E::PlaylistTooDeep: return StringNames::MpvErrorPlaylistTooDeep;
         default: return std::nullopt;
     }
 }
@@ -769,8 +773,11 @@ QCoro::Task<> PlayerViewModel::HandleClientErrorAsync(mpv::MpvError error) {
         co_return;
     }
     auto text = ErrorText(error);
+    // A refused playlist is the whole reason: what libmpv said of an entry before is not.
+    const bool playlist = error == mpv::MpvError::RefusedPlaylistEntry || error == mpv::MpvError::PlaylistNamesItself ||
+                          error == mpv::MpvError::PlaylistTooLong || error == mpv::MpvError::PlaylistTooDeep;
     if (text && _player->Duration() < 1) {
-        SetErrorMessage(FailureText(*text));
+        SetErrorMessage(playlist ? ResourceToolkit::Text(*text) : FailureText(*text));
     } else {
         emit warningOccurred(ResourceToolkit::Text(StringNames::MpvErrorGeneric));
     }

@@ -461,6 +461,143 @@ TEST(ExternalPlayerTest, RealMpvNeverOpensTheAddressesALocalFileNames) {
     }
 }
 
+// Debian's mpv handed a local file that is a hostile playlist keeps the bounds the built-in player
+// keeps: a list too long, one naming itself, one naming a pipe and one of missing files leave mpv idle
+// with the list dropped at once (walked, they kept it busy for minutes, for ever, or blocked), while
+// playlists nested as deep as the bound play.
+TEST(ExternalPlayerTest, RealMpvStopsAHostileLocalPlaylistAtOnce) {
+    rz::test::TempHome home;
+    rz::test::TempDir dir;
+    const auto at = [&](const std::string& name) { return (dir.Path() / name).string(); };
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(at(name), std::ios::binary | std::ios::trunc) << text;
+        return name;
+    };
+    std::string missing = "#EXTM3U\n";
+    for (int i = 0; i < 100000; ++i) missing += at("gone-" + std::to_string(i) + ".mkv") + "\n";
+    ASSERT_EQ(::mkfifo(at("pipe.mkv").c_str(), 0600), 0);
+    std::filesystem::copy_file(PlayerFixtures::Get().Long1, at("clip.mkv"));
+    for (std::size_t i = 1; i <= mpv::MpvClient::MaxPlaylistDepth; ++i)
+        write("nested-" + std::to_string(i) + ".mkv",
+              "#EXTM3U\n" + (i == mpv::MpvClient::MaxPlaylistDepth ? at("clip.mkv") : at("nested-" + std::to_string(i + 1) + ".mkv")) + "\n");
+    const struct {
+        std::string File;
+        bool Plays;
+    } cases[] = {
+        {write("long.mkv", missing), false},
+        {write("self.mkv", "#EXTM3U\n" + at("self.mkv") + "\n"), false},
+        {write("pipe-list.mkv", "#EXTM3U\n" + at("pipe.mkv") + "\n"), false},
+        {write("missing.mkv", "#EXTM3U\n" + at("a.mkv") + "\n" + at("b.mkv") + "\n" + at("c.mkv") + "\n"), false},
+        {"nested-1.mkv", true},
+    };
+    const auto timeout = std::chrono::milliseconds(2000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        const std::string name = "rz-bounded-" + std::to_string(::getpid()) + "-" + c.File;
+        SettingsToolkit::WriteLocalSetting(SettingNames::CustomMpvIpcServerName, name);
+        RealMpv mpv;
+        mpv.Services.LaunchTimeout = std::chrono::seconds(60);
+        ExternalPlayerViewModel player(mpv.Services);
+        auto snapshot = std::make_shared<MediaSnapshot>();
+        snapshot->Path = at(c.File);
+        snapshot->Name = c.File;
+        auto task = player.InitializeAsync(snapshot);
+        MpvIpcClient ipc;
+        const auto socket = std::filesystem::path(ExternalPlayerViewModel::RuntimeFolder()) / name;
+        ASSERT_TRUE(ipc.Connect(socket.string(), Clock::now() + std::chrono::seconds(10)));
+        auto ask = [&](const char* property) {
+            try {
+                return ipc.Request(nlohmann::json::array({"get_property", property}), timeout);
+            } catch (const std::exception&) {
+                return nlohmann::json();
+            }
+        };
+        const bool done = WaitFor(
+            [&] {
+                if (!mpv.Reports->empty()) return true;
+                // One entry left, of the list (the file asked for is the first), and nothing playing.
+                const auto count = ask("playlist-count");
+                const auto id = ask("playlist/0/id");
+                return count == nlohmann::json(1) && id.is_number() && id.get<int>() > 1 &&
+                       ask("idle-active") == nlohmann::json(true);
+            },
+            std::chrono::seconds(10));
+        EXPECT_TRUE(done) << "mpv went on with the list";
+        EXPECT_EQ(!mpv.Reports->empty(), c.Plays);
+        ipc.Close();
+        player.Close();
+        ASSERT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
+    }
+}
+
+// Debian's mpv handed a file of a share (here an HTTP server standing for WebDAV) opens nothing the
+// file names, not even on the share: it has no hook that could keep a playlist's entries or an HLS
+// list's segments to the share. A plain video plays.
+TEST(ExternalPlayerTest, RealMpvOpensNothingAShareFileNames) {
+    rz::test::TempHome home;
+    rz::test::TempDir dir;
+    httplib::Server share;
+    ASSERT_TRUE(share.set_mount_point("/share", dir.Path().string()));
+    std::thread thread;
+    const int port = rz::test::StartLoopback(share, thread, "share");
+    struct Stop {
+        httplib::Server& Server;
+        std::thread& Thread;
+        ~Stop() {
+            Server.stop();
+            Thread.join();
+        }
+    } stop{share, thread};
+    const auto timeout = std::chrono::milliseconds(2000);
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port) + "/share/";
+    for (std::size_t i = 0; i < rz::test::CallingOutFileCount; ++i) {
+        rz::test::SilentListener listener;
+        const int udp = rz::test::FreeUdpPort();
+        auto file = rz::test::WriteCallingOutFiles(dir.Path(), listener.Port(), udp, PlayerFixtures::Get().Long1, true).at(i);
+        // A playlist of the share's own video is not followed either.
+        if (file.Name == "local.m3u") file.Plays = false;
+        SCOPED_TRACE(file.Name);
+        const std::string name = "rz-share-" + std::to_string(::getpid()) + "-" + file.Name;
+        SettingsToolkit::WriteLocalSetting(SettingNames::CustomMpvIpcServerName, name);
+        RealMpv mpv;
+        mpv.Services.LaunchTimeout = std::chrono::seconds(60);
+        mpv.Services.CreateSourceResolver = [&](const MediaSnapshotPtr& s) {
+            auto resolver = std::make_shared<LocalFileResolver>(*s->Path);
+            resolver->ShareScope = origin;
+            return resolver;
+        };
+        ExternalPlayerViewModel player(mpv.Services);
+        auto snapshot = std::make_shared<MediaSnapshot>();
+        snapshot->Path = origin + file.Name;
+        snapshot->Name = file.Name;
+        auto task = player.InitializeAsync(snapshot);
+        MpvIpcClient ipc;
+        const auto socket = std::filesystem::path(ExternalPlayerViewModel::RuntimeFolder()) / name;
+        ASSERT_TRUE(ipc.Connect(socket.string(), Clock::now() + std::chrono::seconds(10)));
+        auto ask = [&](const char* property) {
+            try {
+                return ipc.Request(nlohmann::json::array({"get_property", property}), timeout);
+            } catch (const std::exception&) {
+                return nlohmann::json();
+            }
+        };
+        const bool done = WaitFor(
+            [&] {
+                if (!mpv.Reports->empty()) return true;
+                const auto count = ask("playlist-count");
+                return count.is_number() && count.get<int>() > 0 && ask("idle-active") == nlohmann::json(true);
+            },
+            std::chrono::seconds(20));
+        EXPECT_TRUE(done) << "mpv neither played nor gave up";
+        EXPECT_EQ(!mpv.Reports->empty(), file.Plays);
+        EXPECT_FALSE(rz::test::IsUdpPortBound(udp)) << "mpv listens on the port the file names";
+        ipc.Close();
+        player.Close();
+        ASSERT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
+        EXPECT_FALSE(listener.WasReached()) << "mpv opened an address the file names";
+    }
+}
+
 // Debian's mpv is handed a stream over HTTPS whose certificate nobody vouches for (its request
 // would carry the server's token): it never asks for the file, and the user is told it did not play.
 TEST(ExternalPlayerTest, RealMpvRefusesAnUntrustedCertificate) {

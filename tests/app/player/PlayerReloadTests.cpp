@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "PlayerTestSupport.h"
@@ -305,6 +306,52 @@ TEST(PlayerReloadTest, AShareServerThatFailsTheOpeningIsNamed) {
         ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 20s));
         EXPECT_EQ(h.ViewModel->ErrorMessage(), ResourceToolkit::Text(StringNames::MpvErrorLoadingFailed) + " " +
                                                    ResourceToolkit::Text(c.Reason));
+    }
+}
+
+// A local "video" that is a hostile playlist: the player says why in a sentence of its own (or, for
+// an entry that is missing, libmpv's reason), loads nothing more behind it, and the user leaves as
+// from any failed file: Escape, then closing the player.
+TEST(PlayerPlaylistTest, AHostilePlaylistIsToldOnceAndLeftAtOnce) {
+    rz::test::TempHome home;
+    const auto at = [&](const std::string& name) { return home.Path() / name; };
+    const auto write = [&](const std::string& name, const std::string& text) {
+        std::ofstream(at(name), std::ios::binary | std::ios::trunc) << text;
+        return at(name);
+    };
+    std::string missing = "#EXTM3U\n";
+    for (int i = 0; i < 100000; ++i) missing += at("gone-" + std::to_string(i) + ".mkv").string() + "\n";
+    ASSERT_EQ(::mkfifo(at("pipe.mkv").c_str(), 0600), 0);
+    const struct {
+        const char* Name;
+        std::filesystem::path File;
+        QString Message;
+    } cases[] = {
+        {"100,000 entries", write("long.mkv", missing), ResourceToolkit::Text(StringNames::MpvErrorPlaylistTooLong)},
+        {"a list naming itself", write("self.mkv", "#EXTM3U\n" + at("self.mkv").string() + "\n"),
+         ResourceToolkit::Text(StringNames::MpvErrorPlaylistNamesItself)},
+        {"a pipe", write("pipe-list.mkv", "#EXTM3U\n" + at("pipe.mkv").string() + "\n"),
+         ResourceToolkit::Text(StringNames::MpvErrorPlaylistEntryRefused)},
+        {"missing files", write("missing.mkv", "#EXTM3U\n" + at("a.mkv").string() + "\n" + at("b.mkv").string() + "\n"),
+         ResourceToolkit::Text(StringNames::MpvErrorLoadingFailed) + " " +
+             ResourceToolkit::Text(StringNames::MpvFailureFileNotFound)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        PlayerHarness h;
+        h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(c.File)));
+        ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 15s));
+        EXPECT_EQ(h.ViewModel->ErrorMessage(), c.Message);
+        // What would load behind the error has its time to (and would replace the message).
+        const auto settled = std::chrono::steady_clock::now() + 500ms;
+        WaitFor([&] { return std::chrono::steady_clock::now() >= settled; }, 2s);
+        EXPECT_EQ(h.ViewModel->ErrorMessage(), c.Message);
+        EXPECT_FALSE(h.ViewModel->Player()->IsLoading());
+        h.ViewModel->BackToDefaultModeCommand()->execute();
+        const auto closing = std::chrono::steady_clock::now();
+        h.ViewModel->Close();
+        ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }, 10s));
+        EXPECT_LT(std::chrono::steady_clock::now() - closing, 5s);
     }
 }
 

@@ -55,6 +55,7 @@ QFuture<mpv::MpvMediaSource> LocalFileResolver::GetSourceAsync() {
     source.Title = std::filesystem::path(Path).stem().string();
     source.Options.SubtitleFiles = SubtitleFiles;
     source.Options.SignIn = SignIn;
+    source.Options.ShareScope = ShareScope;
     if (!Hold) return QtFuture::makeReadyFuture(source);
     Pending = std::make_unique<QPromise<mpv::MpvMediaSource>>();
     Pending->start();

@@ -40,6 +40,7 @@ public:
     std::string Path;
     std::vector<std::string> SubtitleFiles;
     std::optional<mpv::MpvOriginSignIn> SignIn;
+    std::string ShareScope;  // the file lies on this share
     bool Hold = false;
     std::unique_ptr<QPromise<mpv::MpvMediaSource>> Pending;
     int Calls = 0;

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <sys/stat.h>
+
 #include <QCursor>
 #include <QDir>
 #include <QGuiApplication>
@@ -648,6 +650,33 @@ TEST_F(OverlayTest, ThePreviousAndNextTipsNameTheirItemOrSayThereIsNone) {
     ASSERT_TRUE(WaitPlaying("player-second"));
     EXPECT_EQ(tipOver("prevButton"), ResourceToolkit::Format(StringNames::PrevVideoTemplate, {QStringLiteral("player-first")}));
     EXPECT_EQ(tipOver("nextButton"), ResourceToolkit::Text(StringNames::NoNextVideo));
+}
+
+// A local "video" that is a playlist naming a pipe: the window reads the refusal whole at 640x480 at
+// once (the pipe is never waited for), Escape and closing the window work as for any failed file.
+TEST_F(OverlayTest, ARefusedPlaylistIsReadInTheWindowAndLeft) {
+    rz::test::TempDir folder;
+    const auto pipe = folder.Path() / "pipe.mkv";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto list = folder.Path() / "list.mkv";
+    rz::test::WriteFile(list, "#EXTM3U\n" + pipe.string() + "\n");
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(h.Snapshot(list)));
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 10s));
+    Resize({640, 480});
+    EXPECT_EQ(h.ViewModel->ErrorMessage(), ResourceToolkit::Text(StringNames::MpvErrorPlaylistEntryRefused));
+    auto* message = Find<QQuickItem>("errorMessage");
+    ASSERT_NE(message, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return message->isVisible(); }));
+    WaitFor([] { return false; }, 500ms);  // the window shows the error a moment after it arrives
+    const QRectF shown = message->mapRectToScene(QRectF(0, 0, message->width(), message->height()));
+    EXPECT_TRUE(QRectF(0, 0, 640, 480).contains(shown)) << "the sentence leaves the window";
+    EXPECT_FALSE(message->property("truncated").toBool());
+    Grab().save(ScreenshotPath("player-playlist-refused-640x480.png"));
+    QTest::keyClick(Window->View(), Qt::Key_Escape);
+    Pump();
+    EXPECT_EQ(h.ViewModel->ErrorMessage(), ResourceToolkit::Text(StringNames::MpvErrorPlaylistEntryRefused));
+    Window->Close();
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }, 5s));
 }
 
 TEST_F(OverlayTest, ContentIsHiddenWhileConnecting) {

@@ -7,7 +7,10 @@
 
 #include "app/common/SettingsToolkit.h"
 #include "core/Paths.h"
+#include "mpv/MpvClient.h"
 #include "mpv/MpvException.h"
+#include "support/CallingOutFiles.h"
+#include "support/SilentListener.h"
 
 namespace rz::app::test {
 
@@ -128,6 +131,53 @@ PlayOutcome PlayWithMpv(const mpv::MpvMediaSource& source) {
     }
     client->DisposeAsync();
     return outcome;
+}
+
+void ExpectShareFilesKeepToTheShare(const std::filesystem::path& folder,
+                                    const std::function<mpv::MpvMediaSource(const std::string& name)>& resolve,
+                                    const std::function<void(mpv::MpvClient&)>& prepare) {
+    for (std::size_t i = 0; i < rz::test::CallingOutFileCount + 5; ++i) {
+        rz::test::SilentListener listener;
+        const int udp = rz::test::FreeUdpPort();
+        auto files = rz::test::WriteCallingOutFiles(folder, listener.Port(), udp, Clip(), true);
+        // Playlists named as playlists, whose entries leave the share.
+        const std::string remote = "http://127.0.0.1:" + std::to_string(listener.Port());
+        const std::pair<const char*, std::string> leaving[] = {
+            {"remote.m3u", "#EXTM3U\n" + remote + "/remote.mp4\n"},
+            {"segments.m3u8", "#EXTM3U\n#EXT-X-TARGETDURATION:3\n#EXTINF:3,\n" + remote + "/s.ts\n#EXT-X-ENDLIST\n"},
+            {"local.pls", "[playlist]\nFile1=" + Clip().string() + "\nNumberOfEntries=1\n"},
+            {"climbing.m3u", "#EXTM3U\n../../../../../../../../" + Clip().string() + "\n"},
+        };
+        for (const auto& [name, text] : leaving) {
+            std::ofstream(folder / name, std::ios::binary | std::ios::trunc) << text;
+            files.push_back({name, false});
+        }
+        // The share's video by its address, as the share's listing gives it: signed in as the list was.
+        std::ofstream(folder / "absolute.m3u", std::ios::binary | std::ios::trunc)
+            << "#EXTM3U\n" << resolve("clip.mp4").Url << "\n";
+        files.push_back({"absolute.m3u", true});
+        const auto& file = files.at(i);
+        SCOPED_TRACE(file.Name);
+        mpv::MpvInitializeOptions options;
+        options.Config = false;
+        options.AudioOutput = "null";
+        auto client = mpv::MpvClient::CreateAsync(options);
+        client->SetVideoOutputAsync(mpv::VideoOutputType::Null);
+        if (prepare) prepare(*client);
+        if (std::getenv("RZ_MPV_DEBUG")) client->SetLogLevelAsync(mpv::MpvLogLevel::V);
+        std::atomic<int> loaded{0}, errors{0};
+        client->ReachFileLoaded.Subscribe([&] { ++loaded; });
+        client->ErrorOccurred.Subscribe([&](mpv::MpvError, std::int64_t) { ++errors; });
+        const auto source = resolve(file.Name);
+        EXPECT_FALSE(source.Options.ShareScope.empty());
+        client->PlayAsync(source.Url, source.Options);
+        const bool ended = PumpUntil([&] { return loaded > 0 || errors > 0; }, std::chrono::seconds(15));
+        EXPECT_TRUE(ended) << "neither played nor failed";
+        EXPECT_EQ(loaded > 0, file.Plays);
+        EXPECT_FALSE(rz::test::IsUdpPortBound(udp)) << "the player listens on the port the file names";
+        client->DisposeAsync();
+        EXPECT_FALSE(listener.WasReached()) << "the player opened an address the file names";
+    }
 }
 
 }  // namespace rz::app::test

@@ -11,6 +11,7 @@
 
 #include "app/servers/ResolverEnvironment.h"
 #include "clients/jellyfin/JellyfinClient.h"
+#include "mpv/MpvClient.h"
 #include "mpv/MpvMediaSource.h"
 #include "support/TempHome.h"
 
@@ -72,5 +73,15 @@ struct PlayOutcome {
 // Plays the source in a fresh libmpv client (vo=null, ao=null) as the player does and waits until
 // the file has loaded or failed (bounded).
 PlayOutcome PlayWithMpv(const mpv::MpvMediaSource& source);
+
+// A file on a share is as untrusted as a downloaded one: each file that would call out (the calling-out
+// files, and playlists naming another host, a local file or a place above the share) is written into
+// `folder` (a folder the share serves), resolved to the source the player plays (`resolve`, by file
+// name) and played in a libmpv client (`prepare` registers what the share needs). Expects none to reach
+// a listener that must never be reached, while a plain video and playlists of the share's video (by
+// its name, or by its address as the share gives it) play.
+void ExpectShareFilesKeepToTheShare(const std::filesystem::path& folder,
+                                    const std::function<mpv::MpvMediaSource(const std::string& name)>& resolve,
+                                    const std::function<void(mpv::MpvClient&)>& prepare = {});
 
 }  // namespace rz::app::test

@@ -214,6 +214,8 @@ public:
         fs::remove_all(_dir, ignored);
     }
     std::string Log() const { return ReadAll(_dir / "logs/error.log"); }
+    // The folder served at /videos.
+    fs::path Videos() const { return _dir / "root/videos"; }
     std::string Origin() const { return "http://127.0.0.1:" + std::to_string(_port); }
 
 private:
@@ -232,6 +234,19 @@ TEST_F(FileSourceTest, WebDavFilePlaysThroughApacheWithBasicAuth) {
     EXPECT_NEAR(outcome.Duration, 3.0, 0.2);
     auto bad = FileSnapshot(url, "Clip One", ConnectorType::WebDav, "cfg", DavDetail(dav.Origin(), "user", "wrong"));
     EXPECT_FALSE(PlayWithMpv(Wait(std::make_shared<WebDavMediaSourceResolver>(bad, env)->GetSourceAsync())).Loaded);
+}
+
+// A WebDAV file that is an M3U made the player fetch the address inside it, an HLS list its segments
+// from another host: what a file of the share names is opened only when it lies on the share.
+TEST_F(FileSourceTest, WebDavFilesNameNothingOffTheirShare) {
+    if (!::getpwnam("www-data") || std::system("command -v apache2 >/dev/null") != 0)
+        RZ_PEER_UNAVAILABLE("Apache is not installed (packages apache2, apache2-utils).");
+    ApacheDav dav;
+    ExpectShareFilesKeepToTheShare(dav.Videos(), [&](const std::string& name) {
+        auto snapshot = FileSnapshot(dav.Origin() + "/videos/" + name, name, ConnectorType::WebDav, "cfg",
+                                     DavDetail(dav.Origin(), "user", "pw"));
+        return Wait(std::make_shared<WebDavMediaSourceResolver>(snapshot, env)->GetSourceAsync());
+    });
 }
 
 // The password reaches the WebDAV server alone: a file it moves to another host is fetched without it.

@@ -153,6 +153,13 @@ TEST_F(SmbStreamTest, PlaysAndSeeksAFileOfTheShare) {
     EXPECT_GE(position.Value(), 1.5);
 }
 
+// A file of the share that is a playlist, an HLS list or an EDL file names nothing off the share.
+TEST_F(SmbStreamTest, FilesOfTheShareNameNothingOffIt) {
+    ExpectShareFilesKeepToTheShare(
+        server->Folder("media"), [&](const std::string& name) { return Resolve("Media\\" + name, server->Config().Password); },
+        [&](mpv::MpvClient& client) { protocol->RegisterOn(client); });
+}
+
 TEST_F(SmbStreamTest, SeeksAndReadsAcrossReadBoundaries) {
     Resolve("Media\\random.bin", server->Config().Password);  // hands the account to the protocol
     auto stream = protocol->Open(

@@ -77,12 +77,17 @@ mpv::MpvMediaSource SmbMediaSourceResolver::BuildSource() const {
         port = static_cast<std::uint16_t>(*config.ProxyPort);
     }
     mpv::MpvMediaSource source;
+    // A playlist the file turns out to be keeps its entries to the share: the mounted share's folder,
+    // or the stream addresses of the share.
     if (auto local = FindMountedPath(host, share, relative)) {
         source.Url = *local;
+        if (auto root = FindMountedPath(host, share, {})) options.ShareScope = *root;
     } else {
         SmbStreamLocation location{host, port, share, {}, config.UserName.value_or("")};
         for (std::size_t i = 1; i < parts.size(); ++i) location.Path.push_back(parts[i]);
         source.Url = SmbStreamProtocol::BuildUrl(location);
+        const auto file = std::string(SmbStreamProtocol::Scheme).size() + 3;
+        options.ShareScope = source.Url.substr(0, source.Url.find('/', source.Url.find('/', file) + 1) + 1);
         _protocol->SetCredentials(host, port, config.UserName.value_or(""), config.Password.value_or(""));
     }
     source.Id = path;

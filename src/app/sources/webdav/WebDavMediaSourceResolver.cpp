@@ -9,6 +9,7 @@
 #include "app/common/ConnectorSupport.h"
 #include "app/common/models/WebDavConfig.h"
 #include "core/Text.h"
+#include "fileshare/webdav/WebDavServerConfig.h"
 #include "fileshare/webdav/WebDavUrl.h"
 #include "mpv/MpvMediaSource.h"
 
@@ -26,6 +27,22 @@ bool IsOnServer(const std::string& fileUrl, const WebDavConfig& config) {
     int defaultPort = file.scheme().compare("https", Qt::CaseInsensitive) == 0 ? 443 : 80;
     int serverPort = config.Port ? *config.Port : server.port(defaultPort);
     return file.port(defaultPort) == serverPort;
+}
+
+// The share the file lies on, to which a playlist it turns out to be keeps its entries: the
+// configured root, or the file's own folder when the configuration names none.
+std::string ShareOf(const std::string& fileUrl, const WebDavConfig& config) {
+    try {
+        // The port as IsOnServer reads it: the configured one, else the one the host's address names.
+        QUrl host(QString::fromStdString(config.Host.value_or("")));
+        const int defaultPort = host.scheme().compare("https", Qt::CaseInsensitive) == 0 ? 443 : 80;
+        webdav::WebDavServerConfig server{config.Host.value_or(""), config.Path.value_or(""),
+                                          config.Port ? *config.Port : host.port(defaultPort), {}, {}};
+        if (auto root = server.RootUrl(); !root.empty()) return root;
+    } catch (const std::invalid_argument&) {
+    }
+    const auto path = fileUrl.substr(0, fileUrl.find_first_of("?#"));
+    return path.substr(0, path.rfind('/') + 1);
 }
 
 }  // namespace
@@ -52,6 +69,7 @@ mpv::MpvMediaSource WebDavMediaSourceResolver::BuildSource() const {
     options.HttpHeaders = std::move(headers);
     options.Ytdl = false;
     options.Cookies = false;
+    options.ShareScope = ShareOf(path, config);
     options.Title = webdav::PercentDecode(connectors::FileStemOf(path.substr(0, path.find_first_of("?#"))));
     mpv::MpvMediaSource source;
     source.Url = path;
