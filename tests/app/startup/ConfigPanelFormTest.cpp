@@ -145,8 +145,13 @@ TEST(ConfigPanelForm, SmbSaveAlwaysWritesPort445) {
     auto& panel = f.Page().SmbPanel();
     panel.onShown();
     EXPECT_EQ(panel.Host(), "10.0.0.5");
+    // A new address pasted with blanks around it is stored without them.
+    panel.SetHost(" 10.0.0.6\t ");
     QCoro::waitFor(panel.SaveAsync());
-    EXPECT_EQ(json::Read<SmbConnectorConfig>(*f.Stored("smb1")->DetailJson).ProxyPort, 445);
+    const auto saved = json::Read<SmbConnectorConfig>(*f.Stored("smb1")->DetailJson);
+    EXPECT_EQ(saved.ProxyPort, 445);
+    EXPECT_EQ(saved.IP, "10.0.0.6");
+    EXPECT_EQ(panel.Host(), "10.0.0.6");
 }
 
 }  // namespace

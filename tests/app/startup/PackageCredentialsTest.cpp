@@ -34,6 +34,9 @@
 #include "app/startup/ConfigPackageImporter.h"
 #include "app/startup/SharedClientsDependencies.h"
 #include "app/startup/StartupDependencies.h"
+#include "clients/dandanplay/DanDanPlayClient.h"
+#include "platform/DataProtection.h"
+#include "FakeEmbyServer.h"
 #include "support/LoopbackServer.h"
 #include "ui-kit/QmlEngine.h"
 
@@ -77,6 +80,10 @@ public:
         for (const auto& request : _seen)
             if (request.find(text) != std::string::npos) return true;
         return false;
+    }
+    std::vector<std::string> Seen() const {
+        std::lock_guard lock(_mutex);
+        return _seen;
     }
 
 private:
@@ -632,6 +639,136 @@ TEST(PaddedAddressTest, APaddedAddressFromEveryRoadIsUsedWithoutItsBlanks) {
         EXPECT_TRUE(current.Saw("Bearer drive-access"));
         EXPECT_TRUE(current.Saw("Bearer trakt-access"));
         EXPECT_TRUE(current.Saw("X-AppId: dd-app"));
+    }
+}
+
+// The value of a header line "Name: value" of a recorded request; empty without one.
+std::string HeaderOf(const std::string& request, const std::string& name) {
+    const auto at = request.find("\n" + name + ": ");
+    if (at == std::string::npos) return {};
+    const auto from = at + name.size() + 3;
+    return request.substr(from, request.find('\n', from) - from);
+}
+
+// A client id or key with blanks around it (as pasting leaves) comes by every road: a package (the
+// same value, so nothing is asked), a settings or 115 panel box, a value stored so before. It is kept
+// and sent without its blanks, and the boxes show it so: 115's sign-in code, Trakt's calls and its
+// sign-out, dandanplay's signed search reach the server with the user's own values.
+TEST(PaddedAddressTest, APaddedClientIdOrKeyFromEveryRoadIsSentWithoutItsBlanks) {
+    enum class Road { Package, Box, Stored };
+    const std::pair<Road, const char*> roads[] = {{Road::Package, "package"}, {Road::Box, "box"}, {Road::Stored, "stored"}};
+    const std::pair<SettingNames, std::string> ids[] = {{SettingNames::OneOneFive_ClientId, "client-7"},
+                                                        {SettingNames::TraktClientId, "trakt-id"},
+                                                        {SettingNames::TraktClientSecret, "trakt-secret"},
+                                                        {SettingNames::DanDanAppId, "dd-app"},
+                                                        {SettingNames::DanDanAppSecret, "dd-secret"}};
+    for (const auto& [road, name] : roads) {
+        SCOPED_TRACE(name);
+        RecordingPeer current;
+        StartupFixture f("en-US", [](kit::KernelBuilder& builder) { AddSharedClientServices(builder); });
+        SeedHome(f, current);
+        auto container = SettingsToolkit::Shared()->GetSettingContainer();
+        // The 115 panel's own box for its client id, a settings page's for the others.
+        auto box = [&](SettingNames key) {
+            PageSetting setting;
+            setting.Key = key;
+            setting.Group = SettingsGroup::Network;
+            setting.Title = StringNames::Url;
+            for (const auto& panel : OneOneFiveSettings())
+                if (panel.Key == key) setting = panel;
+            return std::make_unique<SettingItemViewModel>(setting, container);
+        };
+        auto padded = [](const std::string& value) { return " \t" + value + " "; };
+        switch (road) {
+        case Road::Package: {
+            const auto package = f.Home() / "padded.xqv";
+            QJsonObject values;
+            for (const auto& [key, value] : ids)
+                values.insert(QString::fromStdString(SettingsToolkit::KeyName(key)), QString::fromStdString(padded(value)));
+            WriteEntries(package, {{"settings.json", QJsonDocument(QJsonObject{{"Values", values}}).toJson().toStdString()}});
+            QSignalSpy asked(&f.App(), &AppViewModel::startupConfirmRequested);
+            QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
+            EXPECT_EQ(asked.count(), 0) << "the user's own ids";
+            EXPECT_EQ(f.Store().GetOnlineIconSourcesAsync().size(), 1u) << "imported";
+            break;
+        }
+        case Road::Box:
+            for (const auto& [key, value] : ids) box(key)->SetValue(QString::fromStdString(padded(value)));
+            break;
+        case Road::Stored:
+            // As an older version stored them: the secrets protected with their blanks.
+            for (const auto& [key, value] : ids)
+                container->Set(SettingsToolkit::KeyName(key),
+                               SettingsToolkit::IsProtectedKey(key)
+                                   ? platform::DataProtection::ForCurrentUser()->Protect(padded(value))
+                                   : padded(value));
+            break;
+        }
+        for (const auto& [key, value] : ids) {
+            SCOPED_TRACE(SettingsToolkit::KeyName(key));
+            EXPECT_EQ(Read(key), value);
+            EXPECT_EQ(box(key)->Value().toString().toStdString(), value) << "the box shows what is sent";
+        }
+        UseEveryService(f, true);
+        // A new Trakt sign-in, as the user starts it next.
+        trakt::TraktService trakt(&ReadTraktSettings, std::make_shared<SettingsTraktTokenStore>());
+        EXPECT_ANY_THROW(trakt.PollDeviceToken("device-code"));
+        EXPECT_TRUE(current.Saw("client_id=client-7\n")) << "115's sign-in code";
+        EXPECT_TRUE(current.Saw("trakt-api-key: trakt-id\n"));
+        EXPECT_TRUE(current.Saw(R"("client_id": "trakt-id")"));
+        EXPECT_TRUE(current.Saw(R"("client_secret": "trakt-secret")"));
+        int signedSearches = 0;
+        for (const auto& request : current.Seen()) {
+            if (HeaderOf(request, "X-Signature").empty()) continue;
+            ++signedSearches;
+            EXPECT_EQ(HeaderOf(request, "X-AppId"), "dd-app");
+            const auto path = request.substr(request.find(' ') + 1, request.find('\n') - request.find(' ') - 1);
+            EXPECT_EQ(HeaderOf(request, "X-Signature"),
+                      dandanplay::DanDanPlayClient::GenerateSignature("dd-app", "dd-secret", path,
+                                                                      std::stoll(HeaderOf(request, "X-Timestamp"))));
+        }
+        EXPECT_GT(signedSearches, 0);
+    }
+}
+
+// A package's Emby or Jellyfin server with blanks around its address (and around a backup line's) is
+// stored as a panel stores it, its other settings kept, and the server is reached at that address.
+TEST(PaddedAddressTest, APackagesServerAddressIsStoredWithoutItsBlanks) {
+    for (const auto type : {ConnectorType::Emby, ConnectorType::Jellyfin}) {
+        const bool emby = type == ConnectorType::Emby;
+        SCOPED_TRACE(emby ? "Emby" : "Jellyfin");
+        emby::test::FakeEmbyServer server;
+        const std::string root = emby ? "/emby" : "";
+        server.OnJson("GET", root + "/System/Info/Public", R"({"ServerName":"Home","Version":"10.8.0"})");
+        StartupFixture f("en-US", [](kit::KernelBuilder& builder) { AddSharedClientServices(builder); });
+        const auto port = std::to_string(std::stoi(server.Url().substr(server.Url().rfind(':') + 1)));
+        const std::string line = R"([{"Id":"b","Name":"Line B","Host":" http://127.0.0.1\t","Port":)" + port + R"(,"Path":""}])";
+        QJsonObject detail{{"Name", "Home"},
+                           {"UserName", "alice"},
+                           {"Host", " \thttp://127.0.0.1 "},
+                           {"Port", std::stoi(port)},
+                           {"Path", ""},
+                           {"AccessToken", "tok"},
+                           {"BackupLinesJson", QString::fromStdString(line)},
+                           {"Later", "kept"}};
+        auto config = MakeConfig("server", type, QJsonDocument(detail).toJson().toStdString());
+        const auto package = f.Home() / "servers.xqv";
+        WriteEntries(package, {{"config.json", json::Write(std::vector<ConnectorConfig>{config}, json::AppContract)}});
+        QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
+        auto stored = f.Store().GetConnectorConfigByIdAsync("server");
+        ASSERT_TRUE(stored);
+        const auto text = stored->DetailJson.value_or("");
+        EXPECT_NE(text.find(R"("Later":"kept")"), std::string::npos) << text;
+        const auto settings = json::Read<EmbyConnectorConfig>(text);
+        EXPECT_EQ(settings.Host, "http://127.0.0.1");
+        EXPECT_EQ(settings.AccessToken, "tok");
+        const auto lines = ReadBackupLines(settings.BackupLinesJson);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].Host, "http://127.0.0.1");
+        EXPECT_EQ(lines[0].Port, std::stoi(port));
+        EXPECT_TRUE(QCoro::waitFor(TestServerConnectionAsync(*stored, std::nullopt)));
+        EXPECT_TRUE(QCoro::waitFor(TestServerConnectionAsync(*stored, lines[0])));
+        EXPECT_GE(server.RequestsTo(root + "/System/Info/Public").size(), 2u);
     }
 }
 
