@@ -368,9 +368,10 @@ bool AppViewModel::Restart() {
     if (!started) {
         spdlog::error("The restart failed: the new process could not be started.");
         if (_hooks.ReclaimInstanceKey) _hooks.ReclaimInstanceKey();
-        auto text = ResourceToolkit::Text(StringNames::Restart) + QStringLiteral(": ") +
-                    ResourceToolkit::Text(StringNames::Error);
-        auto tip = ShowTipAsync(text, kit::InfoType::Error);
+        // This program goes on: its window closes again, and the next start opens what the user set.
+        if (auto* main = MainWindow()) main->RegisterAgain();
+        SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
+        auto tip = ShowTipAsync(ResourceToolkit::Text(StringNames::RestartFailed), kit::InfoType::Error);
         (void)tip;
         return false;
     }
@@ -409,7 +410,7 @@ QCoro::Task<bool> AppViewModel::OpenConfigOverMainWindowAsync(std::string config
     if (!self || !found) co_return false;
     if (SwitchRestarts(found->Type)) {
         SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
-        if (!Restart()) SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
+        Restart();
         co_return true;
     }
     SetSelectedBackupLine(std::nullopt);

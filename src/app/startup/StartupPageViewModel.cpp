@@ -351,6 +351,21 @@ ConnectorConfigItemViewModel* StartupPageViewModel::CreateItem(ConnectorConfig c
     return item;
 }
 
+void StartupPageViewModel::ListStored(const ConnectorConfig& config) {
+    auto* item = CreateItem(config);
+    auto old = std::find_if(_configs.begin(), _configs.end(), [&](auto* i) { return i->Data().Id == config.Id; });
+    if (old != _configs.end()) {
+        (*old)->deleteLater();
+        *old = item;
+    } else {
+        _configs.prepend(item);
+    }
+    emit configsChanged();
+    SetProperty(_isLotsOfConfigs, _configs.size() > LotsOfConfigs, &StartupPageViewModel::isLotsOfConfigsChanged);
+    SetProperty(_isConfigsEmpty, false, &StartupPageViewModel::isConfigsEmptyChanged);
+    ReloadSearchResult();
+}
+
 void StartupPageViewModel::RemoveItem(ConnectorConfigItemViewModel* item) {
     if (!_configs.removeOne(item)) return;
     emit configsChanged();
@@ -480,6 +495,8 @@ QCoro::Task<> StartupPageViewModel::SaveAndOpenConfigInternalAsync(ConnectorConf
     QPointer<StartupPageViewModel> self(this);  // the page may go while the store writes
     co_await kit::background(save);
     if (!self) co_return;
+    // Listed whatever the opening does: a restart that cannot start leaves the user on this page.
+    ListStored(config);
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, config.Id.value_or(""));
     co_await _showMainWindowCommand->ExecuteAsync();
 }
@@ -490,16 +507,7 @@ QCoro::Task<> StartupPageViewModel::SaveConfigInternalAsync(ConnectorConfig conf
     QPointer<StartupPageViewModel> self(this);
     co_await kit::background(save);
     if (!self) co_return;
-    // A fresh entry: the item's data compares equal by id, so it would keep the old settings.
-    for (qsizetype i = 0; i < _configs.size(); ++i) {
-        auto* old = _configs[i];
-        if (old->Data().Id != config.Id) continue;
-        _configs[i] = CreateItem(config);
-        old->deleteLater();
-        emit configsChanged();
-        ReloadSearchResult();
-        break;
-    }
+    ListStored(config);
     clearModifyConfig();
     SetCurrentConnectorType(std::nullopt);
 }

@@ -176,6 +176,9 @@ private:
     QCoro::Task<> CreateOrUpdateAsync(const T& settings, std::optional<std::string> newId);
     ConnectorConfigItemViewModel* CreateItem(ConnectorConfig config);
     void RemoveItem(ConnectorConfigItemViewModel* item);
+    // Lists a configuration just stored: a fresh entry in its entry's place (the old one would keep its
+    // settings: entries compare equal by id), a new one first (it was opened last).
+    void ListStored(const ConnectorConfig& config);
     void ClearConfigs();
     // Opens the sign-in panel of the item's kind with a tip that its sign-in has expired.
     void SignInAgain(ConnectorConfigItemViewModel* item);
