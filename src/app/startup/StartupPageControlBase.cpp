@@ -13,9 +13,11 @@
 
 namespace rz::app {
 
+QString WithSpacesEncoded(const QString& text) { return QString(text).replace(QLatin1Char(' '), QStringLiteral("%20")); }
+
 std::optional<HttpAddress> ParseHttpAddress(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
-    QUrl url(text, QUrl::StrictMode);
+    QUrl url(WithSpacesEncoded(text), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative()) return std::nullopt;
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return std::nullopt;

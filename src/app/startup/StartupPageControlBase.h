@@ -31,7 +31,11 @@ struct HttpAddress {
     std::string Path;  // "/" when the address has none
 };
 
-// The address when the text is an absolute http or https URL with a host; none otherwise.
+// The address as typed with each space written "%20", as an address holds it (a "%20" typed stays as
+// it is): the user's "https://nas/my films" is the server's "https://nas/my%20films".
+QString WithSpacesEncoded(const QString& text);
+// The address when the text is an absolute http or https URL with a host (its spaces encoded); none
+// otherwise.
 std::optional<HttpAddress> ParseHttpAddress(const QString& text);
 // The address as typed without surrounding blanks, "http://" put in front when it names no scheme.
 QString NormalizeHttpAddress(const QString& text);
