@@ -97,6 +97,11 @@ void StartupPageControlBase::onShown() {
         ClearForm();
     }
     FormChanged();
+    _shownFields = {_configName, _host, _userName, _password};
+}
+
+bool StartupPageControlBase::HasUnsavedInput() const {
+    return !_isCreated && QStringList{_configName, _host, _userName, _password} != _shownFields;
 }
 
 QCoro::Task<> StartupPageControlBase::StoreAsync(QCoro::Task<> store) {

@@ -93,6 +93,8 @@ public:
     Q_INVOKABLE void onShown();
     // The panel was left: a running test stops and reports nothing.
     Q_INVOKABLE void onHidden();
+    // Something was typed since the form was shown, and not saved: leaving would lose it.
+    bool HasUnsavedInput() const;
     void CancelConnecting();
     // The limit of optional look-ups made during a test (the server's name); changed by tests.
     void SetLookUpTimeout(std::chrono::milliseconds timeout) { _lookUpTimeout = timeout; }
@@ -152,6 +154,8 @@ private:
     void FormChanged();
 
     QString _configName, _host, _userName, _password;
+    // The four fields as the form was shown.
+    QStringList _shownFields;
     bool _isConnecting = false;
     bool _isEditing = false;
     std::optional<SignInResult> _authResult;

@@ -389,6 +389,32 @@ void StartupPageViewModel::ModifyConfig(ConnectorConfigItemViewModel* item) {
     SetCurrentConnectorType(item->Data().Type);
 }
 
+void StartupPageViewModel::leavePanel() {
+    auto leave = LeavePanelAsync();
+    (void)leave;
+}
+
+QCoro::Task<> StartupPageViewModel::LeavePanelAsync() {
+    if (IsMainVisible() || _isAskingToLeave) co_return;
+    const std::pair<ConnectorType, StartupPageControlBase*> forms[] = {{ConnectorType::WebDav, _webDavPanel},
+                                                                      {ConnectorType::Smb, _smbPanel},
+                                                                      {ConnectorType::Emby, _embyPanel},
+                                                                      {ConnectorType::Jellyfin, _jellyfinPanel}};
+    StartupPageControlBase* form = nullptr;
+    for (const auto& [type, panel] : forms)
+        if (IsPanelShown(type)) form = panel;
+    if (form && form->HasUnsavedInput()) {
+        QPointer<StartupPageViewModel> self(this);
+        _isAskingToLeave = true;
+        const bool discard = co_await _kernel.GetRequiredService<IAppShell>()->ConfirmAsync(
+            ResourceToolkit::Text(StringNames::DiscardFormTitle), ResourceToolkit::Text(StringNames::DiscardFormText));
+        if (!self) co_return;
+        _isAskingToLeave = false;
+        if (!discard) co_return;
+    }
+    SetCurrentConnectorType(std::nullopt);
+}
+
 void StartupPageViewModel::clearModifyConfig() {
     _needModifyConfig.reset();
     _reenterConfig.reset();
