@@ -261,20 +261,22 @@ TEST_F(PackageCredentialsTest, TheQuestionNamesEachMoveAndANoKeepsEveryServiceWh
 }
 
 // An address of the package that names a user before its server, holds a line break or an invisible
-// character is shown so that it cannot pass for another: the server it reaches is named, a line break
-// shows as its sign (the question keeps its own lines), an invisible character as its code.
+// character is shown so that it cannot pass for another: the server it reaches is named with its port,
+// a line break shows as "\n" (the question keeps its own lines; the control pictures' signs are in no
+// usual font and drew as empty boxes), an invisible character as its code.
 TEST_F(PackageCredentialsTest, TheQuestionShowsWhereAnAddressReallyGoes) {
     const QString fakeLine = QStringLiteral("Trakt: “%1” → “%1”").arg(QString::fromStdString(current.Url()));
-    QJsonObject values{{"OneOneFive_ApiAddress", "https://api.115.example@evil.example/open"},
-                       {"TraktApiAddress", "https://api.trakt.example\n" + fakeLine},
+    QJsonObject values{{"OneOneFive_ApiAddress", "https://api.115.example@evil.example:8443/open\nmore"},
+                       {"TraktApiAddress", "https://api.trakt.example\r\n" + fakeLine},
                        {"DanDanApiAddress", QStringLiteral("https://dd.example/%1lmth.evil").arg(QChar(0x202E))}};
     WriteEntries(package, {{"settings.json", QJsonDocument(QJsonObject{{"Values", values}}).toJson().toStdString()}});
     Import(false);
     ASSERT_EQ(questions.size(), 1u);
     const auto& asked = questions[0];
-    EXPECT_TRUE(asked.contains(ResourceToolkit::Format(StringNames::ImportAddressServerTemplate, {"evil.example"})))
+    EXPECT_TRUE(asked.contains(ResourceToolkit::Format(StringNames::ImportAddressServerTemplate, {"evil.example:8443"})))
         << asked.toStdString();
-    EXPECT_TRUE(asked.contains(QStringLiteral("https://api.trakt.example%1Trakt").arg(QChar(0x240A)))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("https://api.trakt.example\\r\\nTrakt"))) << asked.toStdString();
+    for (const QChar ch : asked) EXPECT_FALSE(ch.unicode() >= 0x2400 && ch.unicode() < 0x2440) << "a sign no font draws";
     EXPECT_FALSE(asked.contains(QLatin1Char('\n') + fakeLine)) << "no line of the package's own";
     EXPECT_TRUE(asked.contains(QStringLiteral("<U+202E>"))) << asked.toStdString();
     EXPECT_FALSE(asked.contains(QChar(0x202E)));
