@@ -168,7 +168,12 @@ QCoro::Task<> AppViewModel::LaunchAsync() {
             } else {
                 spdlog::warn("The last configuration could not be found; restarting into the startup window.");
                 SettingsToolkit::DeleteLocalSetting(SettingNames::LastOpenConfig);
-                if (!Restart()) OpenStartupWindow();
+                if (!Restart()) {
+                    // No window was open to say why: the startup window says it.
+                    OpenStartupWindow();
+                    auto tip = ShowTipAsync(ResourceToolkit::Text(StringNames::RestartFailed), kit::InfoType::Error);
+                    (void)tip;
+                }
             }
         } else {
             OpenStartupWindow();

@@ -203,6 +203,10 @@ TEST_F(AppViewModelTest, RestartThatCannotStartTheNewProcessKeepsTheProgramAndSa
     Launch();
     EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "reclaim"}));
     ASSERT_EQ(f.Windows().CountOf(WindowKind::Startup), 1);
+    // Said in the window that opened (none was open when the restart failed).
+    EXPECT_EQ(f.Windows().Created[0]->Tips,
+              (std::vector<std::pair<QString, kit::InfoType>>{{ResourceToolkit::Text(StringNames::RestartFailed),
+                                                               kit::InfoType::Error}}));
 }
 
 TEST_F(AppViewModelTest, RestartSavesTheMainWindowBeforeGivingTheKeyUp) {
