@@ -585,6 +585,30 @@ TEST(PackageImportRoadsTest, NothingMovesWithoutAYesAndAYesSendsNoOldCredential)
             }
 }
 
+// Imports a package of these settings, the user's own values (blanks aside): nothing is asked.
+void ImportOwnSettings(StartupFixture& f, const std::vector<std::pair<SettingNames, std::string>>& settings) {
+    const auto package = f.Home() / "padded.xqv";
+    QJsonObject values;
+    for (const auto& [key, value] : settings)
+        values.insert(QString::fromStdString(SettingsToolkit::KeyName(key)), QString::fromStdString(value));
+    WriteEntries(package, {{"settings.json", QJsonDocument(QJsonObject{{"Values", values}}).toJson().toStdString()}});
+    QSignalSpy asked(&f.App(), &AppViewModel::startupConfirmRequested);
+    QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
+    EXPECT_EQ(asked.count(), 0) << "the user's own values";
+    EXPECT_EQ(f.Store().GetOnlineIconSourcesAsync().size(), 1u) << "imported";
+}
+
+// The box of a setting: the 115 panel's own for its settings, a settings page's for the others.
+std::unique_ptr<SettingItemViewModel> BoxOf(SettingNames key) {
+    PageSetting setting;
+    setting.Key = key;
+    setting.Group = SettingsGroup::Network;
+    setting.Title = StringNames::Url;
+    for (const auto& panel : OneOneFiveSettings())
+        if (panel.Key == key) setting = panel;
+    return std::make_unique<SettingItemViewModel>(setting, SettingsToolkit::Shared()->GetSettingContainer());
+}
+
 // The user's own address with blanks around it (" HTTP://127.0.0.1:port/ ") comes by every road: a
 // package (the same address, so nothing is asked), a settings box, a value stored so before. It is
 // kept and used without its blanks, the boxes show it so, and 115, Trakt and dandanplay reach their
@@ -605,28 +629,15 @@ TEST(PaddedAddressTest, APaddedAddressFromEveryRoadIsUsedWithoutItsBlanks) {
         };
         auto used = [&](SettingNames key) { return own + (key == SettingNames::DanDanApiAddress ? "api/v2/" : ""); };
         auto container = SettingsToolkit::Shared()->GetSettingContainer();
-        auto box = [&](SettingNames key) {
-            PageSetting setting;
-            setting.Key = key;
-            setting.Group = SettingsGroup::Network;
-            setting.Title = StringNames::Url;
-            return std::make_unique<SettingItemViewModel>(setting, container);
-        };
         switch (road) {
         case Road::Package: {
-            const auto package = f.Home() / "padded.xqv";
-            QJsonObject values;
-            for (auto key : addresses)
-                values.insert(QString::fromStdString(SettingsToolkit::KeyName(key)), QString::fromStdString(padded(key)));
-            WriteEntries(package, {{"settings.json", QJsonDocument(QJsonObject{{"Values", values}}).toJson().toStdString()}});
-            QSignalSpy asked(&f.App(), &AppViewModel::startupConfirmRequested);
-            QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
-            EXPECT_EQ(asked.count(), 0) << "the user's own address";
-            EXPECT_EQ(f.Store().GetOnlineIconSourcesAsync().size(), 1u) << "imported";
+            std::vector<std::pair<SettingNames, std::string>> values;
+            for (auto key : addresses) values.emplace_back(key, padded(key));
+            ImportOwnSettings(f, values);
             break;
         }
         case Road::Box:
-            for (auto key : addresses) box(key)->SetValue(QString::fromStdString(padded(key)));
+            for (auto key : addresses) BoxOf(key)->SetValue(QString::fromStdString(padded(key)));
             break;
         case Road::Stored:
             for (auto key : addresses) container->Set(SettingsToolkit::KeyName(key), padded(key));
@@ -635,7 +646,7 @@ TEST(PaddedAddressTest, APaddedAddressFromEveryRoadIsUsedWithoutItsBlanks) {
         for (auto key : addresses) {
             SCOPED_TRACE(SettingsToolkit::KeyName(key));
             EXPECT_EQ(Read(key), used(key));
-            EXPECT_EQ(box(key)->Value().toString().toStdString(), used(key)) << "the box shows what is used";
+            EXPECT_EQ(BoxOf(key)->Value().toString().toStdString(), used(key)) << "the box shows what is used";
         }
         UseEveryService(f, true);
         EXPECT_TRUE(current.Saw("Bearer drive-access"));
@@ -670,32 +681,16 @@ TEST(PaddedAddressTest, APaddedClientIdOrKeyFromEveryRoadIsSentWithoutItsBlanks)
         StartupFixture f("en-US", [](kit::KernelBuilder& builder) { AddSharedClientServices(builder); });
         SeedHome(f, current);
         auto container = SettingsToolkit::Shared()->GetSettingContainer();
-        // The 115 panel's own box for its client id, a settings page's for the others.
-        auto box = [&](SettingNames key) {
-            PageSetting setting;
-            setting.Key = key;
-            setting.Group = SettingsGroup::Network;
-            setting.Title = StringNames::Url;
-            for (const auto& panel : OneOneFiveSettings())
-                if (panel.Key == key) setting = panel;
-            return std::make_unique<SettingItemViewModel>(setting, container);
-        };
         auto padded = [](const std::string& value) { return " \t" + value + " "; };
         switch (road) {
         case Road::Package: {
-            const auto package = f.Home() / "padded.xqv";
-            QJsonObject values;
-            for (const auto& [key, value] : ids)
-                values.insert(QString::fromStdString(SettingsToolkit::KeyName(key)), QString::fromStdString(padded(value)));
-            WriteEntries(package, {{"settings.json", QJsonDocument(QJsonObject{{"Values", values}}).toJson().toStdString()}});
-            QSignalSpy asked(&f.App(), &AppViewModel::startupConfirmRequested);
-            QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
-            EXPECT_EQ(asked.count(), 0) << "the user's own ids";
-            EXPECT_EQ(f.Store().GetOnlineIconSourcesAsync().size(), 1u) << "imported";
+            std::vector<std::pair<SettingNames, std::string>> values;
+            for (const auto& [key, value] : ids) values.emplace_back(key, padded(value));
+            ImportOwnSettings(f, values);
             break;
         }
         case Road::Box:
-            for (const auto& [key, value] : ids) box(key)->SetValue(QString::fromStdString(padded(value)));
+            for (const auto& [key, value] : ids) BoxOf(key)->SetValue(QString::fromStdString(padded(value)));
             break;
         case Road::Stored:
             // As an older version stored them: the secrets protected with their blanks.
@@ -709,7 +704,7 @@ TEST(PaddedAddressTest, APaddedClientIdOrKeyFromEveryRoadIsSentWithoutItsBlanks)
         for (const auto& [key, value] : ids) {
             SCOPED_TRACE(SettingsToolkit::KeyName(key));
             EXPECT_EQ(Read(key), value);
-            EXPECT_EQ(box(key)->Value().toString().toStdString(), value) << "the box shows what is sent";
+            EXPECT_EQ(BoxOf(key)->Value().toString().toStdString(), value) << "the box shows what is sent";
         }
         UseEveryService(f, true);
         // A new Trakt sign-in, as the user starts it next.
