@@ -571,6 +571,7 @@ TEST_P(SettingsPageTypingTest, NumberBoxesTakeWhatTheUserTypesInTheUsersLocale) 
             return std::abs(SettingsToolkit::ReadLocalSetting<double>(c.key, -1) - c.stored) < 1e-9;
         })) << SettingsToolkit::ReadLocalSetting<double>(c.key, -1);
         EXPECT_EQ(input->property("text").toString(), QString::fromLatin1(c.shown));
+        if (std::string(c.typed) == "abc-1e9") Shot("number-refused");
         page.reset();
         open();
         if (!box) return;

@@ -299,6 +299,7 @@ TEST_P(DrawSizeTypingTest, SizeBoxesReadTypedNumbersInTheUsersLocale) {
             EXPECT_EQ(box->property("refused").toBool(), expected == 0) << name;
         }
         EXPECT_EQ(sizes->property("canAddSize").toBool(), c.widthValue > 0 && c.heightValue > 0);
+        if (c.widthValue == 0) Shot("size-refused");
         QTest::keyClick(&window, Qt::Key_Escape);
         Settle();
         root.reset();
