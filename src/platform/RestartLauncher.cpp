@@ -39,8 +39,10 @@ bool RestartLauncher::StartDetached(const std::filesystem::path& program) {
     process.setStandardErrorFile(QProcess::nullDevice());
     qint64 pid = 0;
     bool started = process.startDetached(&pid);
-    if (started) spdlog::info("Started the new process {}.", pid);
-    else spdlog::error("The program {} could not be started: {}", program.string(), process.errorString().toStdString());
+    if (started)
+        spdlog::info("Started the new process {}.", pid);
+    else
+        spdlog::error("The program {} could not be started: {}", program.string(), process.errorString().toStdString());
     return started;
 }
 

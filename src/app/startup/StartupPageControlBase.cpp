@@ -13,7 +13,9 @@
 
 namespace rz::app {
 
-QString WithSpacesEncoded(const QString& text) { return QString(text).replace(QLatin1Char(' '), QStringLiteral("%20")); }
+QString WithSpacesEncoded(const QString& text) {
+    return QString(text).replace(QLatin1Char(' '), QStringLiteral("%20"));
+}
 
 std::optional<HttpAddress> ParseHttpAddress(const QString& text) {
     if (text.isEmpty()) return std::nullopt;

@@ -59,7 +59,8 @@ SpinBox {
             return root.value
         }
         // Places beyond the box's go as text, before any arithmetic: 2.57 in a box of one place is 2.5.
-        const number = Number(parts[1] + (parts[2] || "0") + "." + ((parts[3] || "").slice(0, Math.max(0, root.decimals)) || "0"))
+        const places = (parts[3] || "").slice(0, Math.max(0, root.decimals))
+        const number = Number(parts[1] + (parts[2] || "0") + "." + (places || "0"))
         // Within the range before it is made an integer: a number past 2^31 would wrap around.
         return Math.max(Math.min(root.from, root.to), Math.min(Math.max(root.from, root.to), Math.round(number * root.factor)))
     }
