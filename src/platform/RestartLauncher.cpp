@@ -5,27 +5,33 @@
 
 #include <spdlog/spdlog.h>
 
-#include <string>
-#include <string_view>
 #include <system_error>
 
 namespace rz::platform {
+namespace {
 
-bool RestartLauncher::StartNewInstance() { return StartDetached(ProgramBehindLink("/proc/self/exe")); }
+std::filesystem::path& OwnProgram() {
+    static std::filesystem::path program;
+    return program;
+}
+
+}  // namespace
+
+void RestartLauncher::NoteOwnProgram() { OwnProgram() = ProgramBehindLink("/proc/self/exe"); }
+
+bool RestartLauncher::StartNewInstance() {
+    if (OwnProgram().empty()) NoteOwnProgram();
+    return StartDetached(OwnProgram());
+}
 
 std::filesystem::path RestartLauncher::ProgramBehindLink(const std::filesystem::path& link) {
-    namespace fs = std::filesystem;
     std::error_code ec;
-    auto program = fs::read_symlink(link, ec);
-    if (ec) return {};
-    constexpr std::string_view kReplaced = " (deleted)";
-    const std::string name = program.filename().string();
-    if (name.size() <= kReplaced.size() || !name.ends_with(kReplaced) || fs::exists(program, ec)) return program;
-    auto successor = program.parent_path() / name.substr(0, name.size() - kReplaced.size());
-    return fs::is_regular_file(successor, ec) ? successor : program;
+    auto program = std::filesystem::read_symlink(link, ec);
+    return ec ? std::filesystem::path() : program;
 }
 
 bool RestartLauncher::StartDetached(const std::filesystem::path& program) {
+    if (program.empty()) return false;
     QProcess process;
     process.setProgram(QString::fromStdString(program.string()));
     process.setStandardInputFile(QProcess::nullDevice());
@@ -33,7 +39,10 @@ bool RestartLauncher::StartDetached(const std::filesystem::path& program) {
     process.setStandardErrorFile(QProcess::nullDevice());
     qint64 pid = 0;
     bool started = process.startDetached(&pid);
-    if (started) spdlog::info("Started the new process {}.", pid);
+    if (started)
+        spdlog::info("Started the new process {}.", pid);
+    else
+        spdlog::error("The program {} could not be started: {}", program.string(), process.errorString().toStdString());
     return started;
 }
 

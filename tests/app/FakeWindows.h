@@ -40,12 +40,13 @@ public:
         co_return;
     }
     void UnregisterAndSaveState() override { ++StatesSaved; }
+    void RegisterAgain() override { ++Registrations; }
     QCoro::Task<> LoadLastOpenConfigAsync(bool autoSwitch) override {
         ConfigLoads.push_back(autoSwitch);
         co_return;
     }
 
-    int Activations = 0, Hides = 0, Closes = 0, StatesSaved = 0;
+    int Activations = 0, Hides = 0, Closes = 0, StatesSaved = 0, Registrations = 0;
     bool Shown = false;  // made hidden; Activate shows it
     std::vector<bool> ConfigLoads;  // autoSwitch of each connection test
     std::vector<kit::ElementTheme> Themes;

@@ -54,10 +54,10 @@ pid_t RunSleepFrom(const fs::path& program) {
     return ::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : 0;
 }
 
-// What a restart starts: the running program's file, or the one that replaced it (an upgrade while it
-// runs); a program whose file went without a successor keeps the kernel's name for it, which does
-// not start (and the restart says so).
-TEST(RestartLauncherTest, TheProgramRestartedIsTheFileThatTookItsPlace) {
+// What a restart starts: the place of the program's file read while it started (as the program notes
+// it at start-up), whatever became of the file since: kept, it starts again; replaced (an upgrade while
+// it runs), the new file starts; removed, nothing starts and the restart says so.
+TEST(RestartLauncherTest, TheProgramRestartedIsTheFileNowAtItsPlace) {
     rz::test::TempDir dir;
     struct Case {
         const char* Name;
@@ -72,23 +72,32 @@ TEST(RestartLauncherTest, TheProgramRestartedIsTheFileThatTookItsPlace) {
         // The link names the file once the new process has executed it.
         for (int i = 0; i < 1000 && RestartLauncher::ProgramBehindLink(link) != program; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ASSERT_EQ(RestartLauncher::ProgramBehindLink(link), program);
+        const auto noted = RestartLauncher::ProgramBehindLink(link);
+        ASSERT_EQ(noted, program);
         if (c.Replace) {
-            fs::copy_file("/bin/sleep", dir.Path() / "new");
+            // The new file notes that it ran.
+            fs::rename(WriteProbe(dir.Path()), dir.Path() / "new");
             fs::rename(dir.Path() / "new", program);
         }
         if (c.Remove) fs::remove(program);
-        const auto restarted = RestartLauncher::ProgramBehindLink(link);
-        if (c.Remove) {
-            EXPECT_EQ(restarted.filename().string(), program.filename().string() + " (deleted)");
-            EXPECT_FALSE(RestartLauncher::StartDetached(restarted));
-        } else {
-            EXPECT_EQ(restarted, program);
+        // The kernel's name for the running file has changed: nothing but the noted place is started.
+        if (c.Replace || c.Remove) {
+            EXPECT_EQ(RestartLauncher::ProgramBehindLink(link).filename().string(),
+                      program.filename().string() + " (deleted)");
+        }
+        EXPECT_EQ(RestartLauncher::StartDetached(noted), !c.Remove);
+        if (c.Replace) {
+            auto channels = dir.Path() / "channels";
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!fs::exists(channels) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            EXPECT_TRUE(fs::exists(channels)) << "the new file did not run";
         }
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
     }
     EXPECT_EQ(RestartLauncher::ProgramBehindLink(dir.Path() / "no link"), fs::path());
+    EXPECT_FALSE(RestartLauncher::StartDetached(fs::path())) << "nothing noted";
 }
 
 TEST(RestartLauncherTest, AProgramThatCannotStartIsReported) {

@@ -26,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "QmlHarness.h"
 #include "WaitUntil.h"
 #include "support/PictureBombs.h"
@@ -602,8 +604,10 @@ TEST(QmlBehaviourTest, CachedImageRoundsItsCornersWithoutALayer) {
 
 // Typed text reaches the value as the number it shows, in the box's locale, whether Enter, Tab or a
 // click elsewhere ends the edit; the box refuses what its value cannot hold (more places, places in a
-// whole number, letters), keeps its value for a half-typed or emptied one and takes the nearest end of
-// its range for a number beyond it. A step by the arrow keys or the buttons starts from the typed text.
+// whole number), keeps its value for an emptied one, keeps it and says so for text that is no number
+// (letters are refused with the rest, never dropped to leave a number nobody typed) and takes the
+// nearest end of its range for a number beyond it. A step by the arrow keys or the buttons starts from
+// the typed text.
 TEST(QmlBehaviourTest, NumberBoxTakesTypedNumbersInItsLocale) {
     enum Ending { Enter, Away, Tab, UpKey, DownKey, UpButton, DownButton };
     const struct {
@@ -632,7 +636,7 @@ TEST(QmlBehaviourTest, NumberBoxTakesTypedNumbersInItsLocale) {
         {"de_DE", 1, -60000, 60000, 0, "1.000", Enter, 10, "1,0"},
         {"de_DE", 0, 0, 1000, 3, "12.5", Enter, 12, "12"},
         {"en_US", 0, 0, 10000, 3, "1,000", Enter, 1, "1"},
-        {"de_DE", 2, 0, 100000, 0, "1.234,5", Enter, 123, "1,23"},
+        {"de_DE", 2, 0, 100000, 0, "1.234,5", Enter, 0, "0,00"},
         // Large numbers are shown without groups, so the text shown can be typed again.
         {"en_US", 1, -60000, 60000, 12345, "", Away, 12345, "1234.5"},
         {"de_DE", 1, -60000, 60000, -12345, "", Away, -12345, "-1234,5"},
@@ -642,7 +646,10 @@ TEST(QmlBehaviourTest, NumberBoxTakesTypedNumbersInItsLocale) {
         {"en_US", 1, -6000, 6000, 7, "+4", Tab, 40, "4.0"},
         {"en_US", 0, 0, 1000, 3, "+", Enter, 3, "3"},
         {"en_US", 0, 0, 1000, 3, "abc", Enter, 3, "3"},
-        {"en_US", 0, 0, 1000, 3, "4x2", Tab, 42, "42"},
+        {"en_US", 0, 0, 1000, 3, "4x2", Tab, 3, "3"},
+        {"en_US", 1, -6000, 6000, 7, "abc-1e9", Enter, 7, "0.7"},
+        {"de_DE", 1, -6000, 6000, 7, "1e9", Away, 7, "0,7"},
+        {"en_US", 0, 0, 1000, 3, "- 5", Tab, 3, "3"},
         {"en_US", 0, 0, 1000, 3, "3.5", Tab, 3, "3"},
         // Beyond the range: its nearest end, however far beyond (a number past 2^31 wrapped around).
         {"en_US", 0, 0, 1000, 3, "5000", Enter, 1000, "1000"},
@@ -713,6 +720,13 @@ TEST(QmlBehaviourTest, NumberBoxTakesTypedNumbersInItsLocale) {
         ASSERT_TRUE(test::WaitUntil([&] { return c.value == c.start || modified.count() > 0; }));
         EXPECT_EQ(box->property("value").toInt(), c.value);
         EXPECT_EQ(box->property("displayText").toString(), QString::fromLatin1(c.shown));
+        // Text that is no number is said to be refused.
+        const std::set<std::string> noNumbers = {"-", "abc", "4x2", "abc-1e9", "1e9", "- 5", "1.234,5"};
+        const bool refused = noNumbers.contains(c.typed);
+        auto* refusal = test::QmlHarness::Find(window, "numberRefusal");
+        ASSERT_NE(refusal, nullptr);
+        if (refused) EXPECT_TRUE(test::WaitUntil([&] { return refusal->property("visible").toBool(); }));
+        else EXPECT_FALSE(refusal->property("visible").toBool());
         EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
     }
 }

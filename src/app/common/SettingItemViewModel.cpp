@@ -95,9 +95,14 @@ std::optional<QVariant> SettingItemViewModel::FromStored(const platform::Setting
     }
     auto* text = std::get_if<std::string>(&stored);
     if (!text) return std::nullopt;
+    // An address, id or key shows as it is used.
+    auto shown = [this](const std::string& value) {
+        if (!SettingsToolkit::IsTrimmedKey(_setting.Key)) return QVariant(QString::fromStdString(value));
+        return QVariant(QString::fromStdString(std::string(core::Trim(value))));
+    };
     if (SettingsToolkit::IsProtectedKey(_setting.Key)) {
         try {
-            return QVariant(QString::fromStdString(platform::DataProtection::ForCurrentUser()->Unprotect(*text)));
+            return shown(platform::DataProtection::ForCurrentUser()->Unprotect(*text));
         } catch (const std::exception& ex) {
             spdlog::warn("[Settings] A protected value cannot be read: {}", ex.what());
             return std::nullopt;
@@ -107,9 +112,7 @@ std::optional<QVariant> SettingItemViewModel::FromStored(const platform::Setting
         std::none_of(_setting.Choices.begin(), _setting.Choices.end(),
                      [&](const SettingChoice& c) { return c.Stored == *text; }))
         return std::nullopt;
-    // An address shows as it is used.
-    if (SettingsToolkit::IsAddressKey(_setting.Key)) return QVariant(QString::fromStdString(std::string(core::Trim(*text))));
-    return QVariant(QString::fromStdString(*text));
+    return shown(*text);
 }
 
 platform::SettingValue SettingItemViewModel::ToStored(const QVariant& value) const {
@@ -156,7 +159,7 @@ void SettingItemViewModel::SetValue(const QVariant& value) {
         else if (kind == SettingKind::Int64) next = static_cast<qlonglong>(std::llround(number));
         else next = number;
     } else {
-        next = SettingsToolkit::IsAddressKey(_setting.Key) ? value.toString().trimmed() : value.toString();
+        next = SettingsToolkit::IsTrimmedKey(_setting.Key) ? value.toString().trimmed() : value.toString();
     }
     _container->Set(SettingsToolkit::KeyName(_setting.Key), ToStored(next));
     SetProperty(_isUnreadable, false, &SettingItemViewModel::isUnreadableChanged);

@@ -26,11 +26,13 @@ std::string SettingsToolkit::ReadProtected(SettingNames key, const std::string& 
     }
     // A value stored before protection reads as it is; the next write protects it.
     auto stored = toolkit->ReadLocalSetting<std::string>(name, std::string());
-    return platform::DataProtection::ForCurrentUser()->Unprotect(stored);
+    auto value = platform::DataProtection::ForCurrentUser()->Unprotect(stored);
+    return IsTrimmedKey(key) ? std::string(core::Trim(value)) : value;
 }
 
 void SettingsToolkit::WriteProtected(SettingNames key, const std::string& value) {
-    Current()->WriteLocalSetting<std::string>(KeyName(key), platform::DataProtection::ForCurrentUser()->Protect(value));
+    const auto text = IsTrimmedKey(key) ? std::string(core::Trim(value)) : value;
+    Current()->WriteLocalSetting<std::string>(KeyName(key), platform::DataProtection::ForCurrentUser()->Protect(text));
 }
 
 void SettingsToolkit::WrongDefaultType(SettingNames key) {

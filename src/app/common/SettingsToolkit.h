@@ -25,7 +25,7 @@ public:
         if constexpr (std::is_convertible_v<T, std::string>) {
             if (IsProtectedKey(key)) return ReadProtected(key, defaultValue);
             // One stored with blanks around it (by an older version) is used without them.
-            if (IsAddressKey(key))
+            if (IsTrimmedKey(key))
                 return std::string(core::Trim(Current()->ReadLocalSetting<std::string>(KeyName(key), defaultValue)));
         }
         return Current()->ReadLocalSetting<T>(KeyName(key), defaultValue);
@@ -43,7 +43,7 @@ public:
     static void WriteLocalSetting(SettingNames key, const T& value) {
         if constexpr (std::is_convertible_v<T, std::string>) {
             if (IsProtectedKey(key)) return WriteProtected(key, std::string(value));
-            if (IsAddressKey(key)) return Current()->WriteLocalSetting<std::string>(KeyName(key), std::string(core::Trim(value)));
+            if (IsTrimmedKey(key)) return Current()->WriteLocalSetting<std::string>(KeyName(key), std::string(core::Trim(value)));
         }
         Current()->WriteLocalSetting<T>(KeyName(key), value);
     }
@@ -65,11 +65,18 @@ public:
     // below 1 gives the key's default.
     static core::HttpApiLimits ApiLimits();
 
-    // The services' addresses: stored and read without surrounding blanks, wherever they come from
-    // (a box, a package, a value stored before).
+    // The services' addresses.
     static bool IsAddressKey(SettingNames key) {
         return key == SettingNames::OneOneFive_ApiAddress || key == SettingNames::TraktApiAddress ||
                key == SettingNames::DanDanApiAddress || key == SettingNames::DanDanCustomEndpoint;
+    }
+    // What a user types or pastes for a service, its addresses, client ids and keys: stored and read
+    // without surrounding blanks, wherever they come from (a box, a package, a value stored before).
+    // A server refuses a padded id, while the box looks right.
+    static bool IsTrimmedKey(SettingNames key) {
+        return IsAddressKey(key) || key == SettingNames::OneOneFive_ClientId || key == SettingNames::TraktClientId ||
+               key == SettingNames::TraktClientSecret || key == SettingNames::DanDanAppId ||
+               key == SettingNames::DanDanAppSecret;
     }
     static bool IsProtectedKey(SettingNames key) {
         return key == SettingNames::TraktAccessToken || key == SettingNames::TraktRefreshToken ||

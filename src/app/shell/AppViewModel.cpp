@@ -168,7 +168,12 @@ QCoro::Task<> AppViewModel::LaunchAsync() {
             } else {
                 spdlog::warn("The last configuration could not be found; restarting into the startup window.");
                 SettingsToolkit::DeleteLocalSetting(SettingNames::LastOpenConfig);
-                if (!Restart()) OpenStartupWindow();
+                if (!Restart()) {
+                    // No window was open to say why: the startup window says it.
+                    OpenStartupWindow();
+                    auto tip = ShowTipAsync(ResourceToolkit::Text(StringNames::RestartFailed), kit::InfoType::Error);
+                    (void)tip;
+                }
             }
         } else {
             OpenStartupWindow();
@@ -368,9 +373,10 @@ bool AppViewModel::Restart() {
     if (!started) {
         spdlog::error("The restart failed: the new process could not be started.");
         if (_hooks.ReclaimInstanceKey) _hooks.ReclaimInstanceKey();
-        auto text = ResourceToolkit::Text(StringNames::Restart) + QStringLiteral(": ") +
-                    ResourceToolkit::Text(StringNames::Error);
-        auto tip = ShowTipAsync(text, kit::InfoType::Error);
+        // This program goes on: its window closes again, and the next start opens what the user set.
+        if (auto* main = MainWindow()) main->RegisterAgain();
+        SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
+        auto tip = ShowTipAsync(ResourceToolkit::Text(StringNames::RestartFailed), kit::InfoType::Error);
         (void)tip;
         return false;
     }
@@ -409,7 +415,7 @@ QCoro::Task<bool> AppViewModel::OpenConfigOverMainWindowAsync(std::string config
     if (!self || !found) co_return false;
     if (SwitchRestarts(found->Type)) {
         SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
-        if (!Restart()) SettingsToolkit::DeleteLocalSetting(SettingNames::RestartBecauseSwitchConfig);
+        Restart();
         co_return true;
     }
     SetSelectedBackupLine(std::nullopt);

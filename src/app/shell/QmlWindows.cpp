@@ -271,6 +271,12 @@ void MainWindow::UnregisterAndSaveState() {
     SaveCurrentWindowStats();
 }
 
+void MainWindow::RegisterAgain() {
+    _registered = true;
+    // Until the first activation has opened the source, the placement is not the user's.
+    _watchGeometry = !_isFirstActivated;
+}
+
 namespace {
 // Why a connection test failed; none when the server answered.
 struct TestOutcome {

@@ -65,6 +65,7 @@ public:
     WindowKind Kind() const override { return WindowKind::Main; }
     void Activate() override;
     void UnregisterAndSaveState() override;
+    void RegisterAgain() override;
 
     void SaveCurrentWindowStats();
     QPoint GetSavedWindowPosition() const;

@@ -34,6 +34,8 @@ public:
     virtual QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) = 0;
     // Stops reacting to activation, close and geometry changes and saves the placement (restart).
     virtual void UnregisterAndSaveState() {}
+    // Reacts to them again: the restart could not start the new program, this one goes on.
+    virtual void RegisterAgain() {}
     // The main window tests the current configuration's connection again (in-place switch).
     virtual QCoro::Task<> LoadLastOpenConfigAsync(bool autoSwitch) {
         (void)autoSwitch;

@@ -4,6 +4,7 @@
 
 #include "app/common/IAppShell.h"
 #include "app/common/ResourceToolkit.h"
+#include "app/startup/StartupPageControlBase.h"
 #include "core/Url.h"
 #include "ui-kit/ShareDependencies.h"
 
@@ -11,7 +12,7 @@ namespace rz::app {
 namespace {
 
 QUrl ParseAbsolute(const QString& text) {
-    QUrl url(text.trimmed(), QUrl::StrictMode);
+    QUrl url(WithSpacesEncoded(text.trimmed()), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative()) return {};
     return url;
 }

@@ -579,6 +579,9 @@ ConfigPackage ConfigPackageImporter::Read(const fs::path& file, ConfigPackageLim
     ConfigPackage package;
     if (auto t = text(Format::ConfigEntry)) {
         package.Configs = ParseList<data::ConnectorConfig>(*t, Format::ConfigEntry);
+        // Stored as a panel stores them: a server's address pasted with blanks around it fails elsewhere.
+        for (auto& config : *package.Configs)
+            if (config.DetailJson) config.DetailJson = WithTrimmedAddresses(*config.DetailJson);
         for (const auto& config : *package.Configs) {
             if (!config.Id || !IsWellFormedConfigId(*config.Id))
                 Refuse(Problem::InvalidId, Format::ConfigEntry, "The package has a configuration whose id \"" +

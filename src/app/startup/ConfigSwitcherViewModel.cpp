@@ -128,7 +128,8 @@ void ConfigSwitcherViewModel::OpenConfig(ConnectorConfigItemViewModel* item) {
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, config.Id.value_or(""));
     if (app->SwitchRestarts(config.Type)) {
         SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
-        app->RestartCommand()->execute();
+        // One that cannot start says so in the window: the switcher does not stand over it.
+        if (!app->Restart()) emit requestCloseSwitcher();
         return;
     }
     emit requestCloseSwitcher();

@@ -24,6 +24,8 @@ void SmbConfigPanelViewModel::FillForm(const ConnectorConfig& config) {
 }
 
 QCoro::Task<bool> SmbConfigPanelViewModel::CheckConfigValidAsync() {
+    // The address parses with blanks around it, while the connection would not use it so.
+    SetHost(Host().trimmed());
     QHostAddress address;
     if (Host().isEmpty() || !address.setAddress(Host())) {
         co_await ShowErrorTipAsync(StringNames::InvalidIP);

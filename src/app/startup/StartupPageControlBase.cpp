@@ -13,9 +13,13 @@
 
 namespace rz::app {
 
+QString WithSpacesEncoded(const QString& text) {
+    return QString(text).replace(QLatin1Char(' '), QStringLiteral("%20"));
+}
+
 std::optional<HttpAddress> ParseHttpAddress(const QString& text) {
     if (text.isEmpty()) return std::nullopt;
-    QUrl url(text, QUrl::StrictMode);
+    QUrl url(WithSpacesEncoded(text), QUrl::StrictMode);
     if (!url.isValid() || url.isRelative()) return std::nullopt;
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) return std::nullopt;
@@ -95,6 +99,11 @@ void StartupPageControlBase::onShown() {
         ClearForm();
     }
     FormChanged();
+    _shownFields = {_configName, _host, _userName, _password};
+}
+
+bool StartupPageControlBase::HasUnsavedInput() const {
+    return !_isCreated && QStringList{_configName, _host, _userName, _password} != _shownFields;
 }
 
 QCoro::Task<> StartupPageControlBase::StoreAsync(QCoro::Task<> store) {

@@ -31,7 +31,11 @@ struct HttpAddress {
     std::string Path;  // "/" when the address has none
 };
 
-// The address when the text is an absolute http or https URL with a host; none otherwise.
+// The address as typed with each space written "%20", as an address holds it (a "%20" typed stays as
+// it is): the user's "https://nas/my films" is the server's "https://nas/my%20films".
+QString WithSpacesEncoded(const QString& text);
+// The address when the text is an absolute http or https URL with a host (its spaces encoded); none
+// otherwise.
 std::optional<HttpAddress> ParseHttpAddress(const QString& text);
 // The address as typed without surrounding blanks, "http://" put in front when it names no scheme.
 QString NormalizeHttpAddress(const QString& text);
@@ -89,6 +93,8 @@ public:
     Q_INVOKABLE void onShown();
     // The panel was left: a running test stops and reports nothing.
     Q_INVOKABLE void onHidden();
+    // Something was typed since the form was shown, and not saved: leaving would lose it.
+    bool HasUnsavedInput() const;
     void CancelConnecting();
     // The limit of optional look-ups made during a test (the server's name); changed by tests.
     void SetLookUpTimeout(std::chrono::milliseconds timeout) { _lookUpTimeout = timeout; }
@@ -148,6 +154,8 @@ private:
     void FormChanged();
 
     QString _configName, _host, _userName, _password;
+    // The four fields as the form was shown.
+    QStringList _shownFields;
     bool _isConnecting = false;
     bool _isEditing = false;
     std::optional<SignInResult> _authResult;

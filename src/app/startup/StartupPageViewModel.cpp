@@ -105,15 +105,18 @@ QString Elided(const std::string& value) {
 }
 
 // A package's text as a question shows it, so that it cannot pass for other lines or other text: a
-// control character as its visible sign (a line break as ␊), an invisible or direction-changing one as
-// its code.
+// line break, a carriage return and a tab as "\n", "\r" and "\t", any other control character and an
+// invisible or direction-changing one as its code. The signs of the control pictures block (␊) are in
+// none of the system's usual fonts: they would draw as empty boxes.
 QString Visible(const QString& text) {
     QString shown;
     for (const QChar ch : text) {
-        if (ch.unicode() < 0x20)
-            shown += QChar(0x2400 + ch.unicode());
-        else if (ch.unicode() == 0x7F)
-            shown += QChar(0x2421);
+        if (ch == QLatin1Char('\n'))
+            shown += QStringLiteral("\\n");
+        else if (ch == QLatin1Char('\r'))
+            shown += QStringLiteral("\\r");
+        else if (ch == QLatin1Char('\t'))
+            shown += QStringLiteral("\\t");
         else if (ch.category() == QChar::Other_Control || ch.category() == QChar::Other_Format ||
                  ch.category() == QChar::Separator_Line || ch.category() == QChar::Separator_Paragraph)
             shown += QStringLiteral("<U+%1>").arg(QString::number(ch.unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0')));
@@ -123,16 +126,22 @@ QString Visible(const QString& text) {
     return shown;
 }
 
-// The server an address reaches when a user name goes before it ("https://api.example@other.example"
-// reaches other.example); empty for any other text.
+// The server an address reaches when a user name goes before it ("https://api.example@other.example:8443"
+// reaches other.example:8443), with its port when one is written; empty for any other text.
 QString ServerBehindUser(std::string_view address) {
     address = core::Trim(address);
     const auto scheme = address.find("://");
     if (scheme == std::string_view::npos) return {};
     const auto authority = address.substr(scheme + 3, address.find_first_of("/?#", scheme + 3) - (scheme + 3));
     if (authority.find('@') == std::string_view::npos) return {};
-    const auto url = core::ParseAbsoluteUrl(address);
-    return url ? QString::fromStdString(url->Host) : QString();
+    // Read from the authority alone: the rest of a package's text may hold what no address parses.
+    const auto serverText = authority.substr(authority.rfind('@') + 1);
+    const auto url = core::ParseAbsoluteUrl(std::string(address.substr(0, scheme + 3)) + std::string(serverText));
+    if (!url) return QString::fromUtf8(serverText.data(), static_cast<qsizetype>(serverText.size()));
+    auto server = QString::fromStdString(url->Host);
+    if (server.contains(QLatin1Char(':')) && !server.startsWith(QLatin1Char('['))) server = '[' + server + ']';
+    if (url->Port) server += QLatin1Char(':') + QString::number(*url->Port);
+    return server;
 }
 
 // One value of a setting in the import's question.
@@ -351,6 +360,21 @@ ConnectorConfigItemViewModel* StartupPageViewModel::CreateItem(ConnectorConfig c
     return item;
 }
 
+void StartupPageViewModel::ListStored(const ConnectorConfig& config) {
+    auto* item = CreateItem(config);
+    auto old = std::find_if(_configs.begin(), _configs.end(), [&](auto* i) { return i->Data().Id == config.Id; });
+    if (old != _configs.end()) {
+        (*old)->deleteLater();
+        *old = item;
+    } else {
+        _configs.prepend(item);
+    }
+    emit configsChanged();
+    SetProperty(_isLotsOfConfigs, _configs.size() > LotsOfConfigs, &StartupPageViewModel::isLotsOfConfigsChanged);
+    SetProperty(_isConfigsEmpty, false, &StartupPageViewModel::isConfigsEmptyChanged);
+    ReloadSearchResult();
+}
+
 void StartupPageViewModel::RemoveItem(ConnectorConfigItemViewModel* item) {
     if (!_configs.removeOne(item)) return;
     emit configsChanged();
@@ -372,6 +396,32 @@ void StartupPageViewModel::ModifyConfig(ConnectorConfigItemViewModel* item) {
         _reenterConfig.reset();
     }
     SetCurrentConnectorType(item->Data().Type);
+}
+
+void StartupPageViewModel::leavePanel() {
+    auto leave = LeavePanelAsync();
+    (void)leave;
+}
+
+QCoro::Task<> StartupPageViewModel::LeavePanelAsync() {
+    if (IsMainVisible() || _isAskingToLeave) co_return;
+    const std::pair<ConnectorType, StartupPageControlBase*> forms[] = {{ConnectorType::WebDav, _webDavPanel},
+                                                                      {ConnectorType::Smb, _smbPanel},
+                                                                      {ConnectorType::Emby, _embyPanel},
+                                                                      {ConnectorType::Jellyfin, _jellyfinPanel}};
+    StartupPageControlBase* form = nullptr;
+    for (const auto& [type, panel] : forms)
+        if (IsPanelShown(type)) form = panel;
+    if (form && form->HasUnsavedInput()) {
+        QPointer<StartupPageViewModel> self(this);
+        _isAskingToLeave = true;
+        const bool discard = co_await _kernel.GetRequiredService<IAppShell>()->ConfirmAsync(
+            ResourceToolkit::Text(StringNames::DiscardFormTitle), ResourceToolkit::Text(StringNames::DiscardFormText));
+        if (!self) co_return;
+        _isAskingToLeave = false;
+        if (!discard) co_return;
+    }
+    SetCurrentConnectorType(std::nullopt);
 }
 
 void StartupPageViewModel::clearModifyConfig() {
@@ -480,6 +530,8 @@ QCoro::Task<> StartupPageViewModel::SaveAndOpenConfigInternalAsync(ConnectorConf
     QPointer<StartupPageViewModel> self(this);  // the page may go while the store writes
     co_await kit::background(save);
     if (!self) co_return;
+    // Listed whatever the opening does: a restart that cannot start leaves the user on this page.
+    ListStored(config);
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, config.Id.value_or(""));
     co_await _showMainWindowCommand->ExecuteAsync();
 }
@@ -490,16 +542,7 @@ QCoro::Task<> StartupPageViewModel::SaveConfigInternalAsync(ConnectorConfig conf
     QPointer<StartupPageViewModel> self(this);
     co_await kit::background(save);
     if (!self) co_return;
-    // A fresh entry: the item's data compares equal by id, so it would keep the old settings.
-    for (qsizetype i = 0; i < _configs.size(); ++i) {
-        auto* old = _configs[i];
-        if (old->Data().Id != config.Id) continue;
-        _configs[i] = CreateItem(config);
-        old->deleteLater();
-        emit configsChanged();
-        ReloadSearchResult();
-        break;
-    }
+    ListStored(config);
     clearModifyConfig();
     SetCurrentConnectorType(std::nullopt);
 }

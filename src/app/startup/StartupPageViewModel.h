@@ -96,6 +96,10 @@ public:
     void SetNeedModifyConfig(std::optional<ConnectorConfig> config) { _needModifyConfig = std::move(config); }
     // The connector menu creates a new configuration: no configuration is being edited.
     Q_INVOKABLE void clearModifyConfig();
+    // Back from a panel to the list (Escape); a form with what the user typed and did not save asks
+    // first whether to discard it.
+    Q_INVOKABLE void leavePanel();
+    QCoro::Task<> LeavePanelAsync();
     // The locked configuration whose settings are being entered again (its panel opens empty).
     const std::optional<ConnectorConfig>& ReenterConfig() const { return _reenterConfig; }
 
@@ -176,6 +180,9 @@ private:
     QCoro::Task<> CreateOrUpdateAsync(const T& settings, std::optional<std::string> newId);
     ConnectorConfigItemViewModel* CreateItem(ConnectorConfig config);
     void RemoveItem(ConnectorConfigItemViewModel* item);
+    // Lists a configuration just stored: a fresh entry in its entry's place (the old one would keep its
+    // settings: entries compare equal by id), a new one first (it was opened last).
+    void ListStored(const ConnectorConfig& config);
     void ClearConfigs();
     // Opens the sign-in panel of the item's kind with a tip that its sign-in has expired.
     void SignInAgain(ConnectorConfigItemViewModel* item);
@@ -188,6 +195,7 @@ private:
     QString _searchKeyword;
     bool _isNoSearchResult = false;
     bool _isLoading = false;
+    bool _isAskingToLeave = false;
     std::optional<ConnectorConfig> _needModifyConfig;
     std::optional<ConnectorConfig> _reenterConfig;
     QList<ConnectorType> _menuItems;

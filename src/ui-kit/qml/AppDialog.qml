@@ -39,6 +39,10 @@ Dialog {
     // Qt 6.4's linter takes Qt.callLater for a property.
     onAboutToShow: Qt.callLater(takeInitialFocus) // qmllint disable type
     onOpened: takeInitialFocus()
+    // A dialog opened again gives its focus back to the control that had it when it closed: a question
+    // answered by a click on Confirm would open with Confirm under Enter. It closes with the focus on
+    // the initial control, so that only a click during the next opening moves it.
+    onClosed: if (initialFocus) initialFocus.focus = true
 
     Overlay.modal: Rectangle { color: Theme.dark ? Qt.rgba(0, 0, 0, 0.6) : Qt.rgba(0, 0, 0, 0.35) }
 

@@ -445,7 +445,8 @@ TEST_F(PanelsTest, LocalFileButtonsOpenTheirDialogs) {
     })) << h.ViewModel->Danmaku()->LocalPath().toStdString();
 }
 
-// The delay boxes take what is typed in them, with its decimals, in the box's locale.
+// The delay boxes take what is typed in them, with its decimals, in the box's locale, and refuse what
+// is no number.
 TEST_F(PanelsTest, DelayBoxesTakeTypedDecimals) {
     Open(MpvFixtures::Get().Rich);
     ASSERT_TRUE(WaitPlaying("rich")) << h.ViewModel->ErrorMessage().toStdString();
@@ -464,6 +465,8 @@ TEST_F(PanelsTest, DelayBoxesTakeTypedDecimals) {
         // A dot is the decimal point in every locale, never a group separator.
         {"danmakuSettingsPanel", "danmakuDelayBox", "de_DE", "2.5", 2.5},
         {"subtitleSettingsPanel", "subtitleDelayBox", "de_DE", "-1.5", -1.5},
+        // Text that is no number is refused whole: the delay stays (its digits made -19 s before).
+        {"subtitleSettingsPanel", "subtitleDelayBox", "en_US", "abc-1e9", -1.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.box) + " " + c.locale + " '" + c.typed + "'");

@@ -513,7 +513,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SettingsPageQmlTest,
 
 // Typed numbers reach the stored setting as typed, read in the user's locale: decimals where the
 // setting's step has them, whole numbers elsewhere, the nearest end of the setting's range for one
-// beyond it; Enter and Tab alike end the edit. The page made again shows what was stored.
+// beyond it, nothing for text that is no number; Enter and Tab alike end the edit. The page made again shows what was stored.
 class SettingsPageTypingTest : public SettingsPageQmlTest {
 protected:
     ~SettingsPageTypingTest() override { QLocale::setDefault(QLocale::c()); }
@@ -540,6 +540,8 @@ TEST_P(SettingsPageTypingTest, NumberBoxesTakeWhatTheUserTypesInTheUsersLocale) 
         {"zh_CN", SettingNames::MaxCacheSeconds, "-3", Qt::Key_Tab, 0, "0"},
         {"en_US", SettingNames::MaxVolume, "+150", Qt::Key_Tab, 150, "150"},
         {"en_US", SettingNames::DanmakuOpacity, "7", Qt::Key_Return, 1, "1.00"},
+        // Text that is no number is refused whole: the setting keeps what it had.
+        {"en_US", SettingNames::StepForwardSecond, "abc-1e9", Qt::Key_Return, 45, "45"},
     };
     for (const auto& c : cases) {
         const auto key = QString::fromStdString(SettingsToolkit::KeyName(c.key));
@@ -569,6 +571,7 @@ TEST_P(SettingsPageTypingTest, NumberBoxesTakeWhatTheUserTypesInTheUsersLocale) 
             return std::abs(SettingsToolkit::ReadLocalSetting<double>(c.key, -1) - c.stored) < 1e-9;
         })) << SettingsToolkit::ReadLocalSetting<double>(c.key, -1);
         EXPECT_EQ(input->property("text").toString(), QString::fromLatin1(c.shown));
+        if (std::string(c.typed) == "abc-1e9") Shot("number-refused");
         page.reset();
         open();
         if (!box) return;

@@ -203,6 +203,10 @@ TEST_F(AppViewModelTest, RestartThatCannotStartTheNewProcessKeepsTheProgramAndSa
     Launch();
     EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "reclaim"}));
     ASSERT_EQ(f.Windows().CountOf(WindowKind::Startup), 1);
+    // Said in the window that opened (none was open when the restart failed).
+    EXPECT_EQ(f.Windows().Created[0]->Tips,
+              (std::vector<std::pair<QString, kit::InfoType>>{{ResourceToolkit::Text(StringNames::RestartFailed),
+                                                               kit::InfoType::Error}}));
 }
 
 TEST_F(AppViewModelTest, RestartSavesTheMainWindowBeforeGivingTheKeyUp) {
@@ -212,13 +216,20 @@ TEST_F(AppViewModelTest, RestartSavesTheMainWindowBeforeGivingTheKeyUp) {
     EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "exit:0"}));
 }
 
+// The program goes on: its window says that it could not start again and what to do, reacts to its
+// close button again, and the next start opens what the user set (not the switch's source by force).
 TEST_F(AppViewModelTest, FailedRestartShowsAnErrorTipInTheOpenWindow) {
     f.StartSucceeds = false;
     auto* main = f.Windows().Make(WindowKind::Main);
+    SettingsToolkit::WriteLocalSetting<bool>(SettingNames::RestartBecauseSwitchConfig, true);
     EXPECT_FALSE(f.App().Restart());
     ASSERT_EQ(main->Tips.size(), 1u);
+    EXPECT_EQ(main->Tips[0].first, ResourceToolkit::Text(StringNames::RestartFailed));
     EXPECT_EQ(main->Tips[0].second, kit::InfoType::Error);
     EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "reclaim"}));
+    EXPECT_EQ(main->StatesSaved, 1);
+    EXPECT_EQ(main->Registrations, 1);
+    EXPECT_FALSE(SettingsToolkit::IsSettingKeyExist(SettingNames::RestartBecauseSwitchConfig));
 }
 
 // A damaged database is kept aside and the start goes on with a new one, saying where the old one is.

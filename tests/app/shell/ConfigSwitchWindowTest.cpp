@@ -37,6 +37,15 @@ TEST(CoverCacheWindowTest, EachSourceKeepsItsCoversAndItsSettingsPageClearsThem)
                 ::testing::ExitedWithCode(0), "");
 }
 
+TEST(RestartWindowTest, ASwitchWhoseRestartCannotStartSaysWhyAndTheWindowStillCloses) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit([] {
+                    rz::test::TempHome home;
+                    return SwitchRun(core::ConnectorType::Local, core::ConnectorType::Emby).RunRestartThatCannotStart();
+                }()),
+                ::testing::ExitedWithCode(0), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Sources, ConfigSwitchWindowTest,
                          ::testing::Values(SwitchCase{"EmbyAndEmby", core::ConnectorType::Emby, core::ConnectorType::Emby},
                                            SwitchCase{"JellyfinAndJellyfin", core::ConnectorType::Jellyfin,

@@ -162,7 +162,7 @@ public:
         hooks.ReclaimInstanceKey = [] { return true; };
         hooks.StartNewProcess = [this] {
             ++Restarts;
-            return true;
+            return StartSucceeds;
         };
         hooks.ExitApplication = [this](int) { _exitAsked = true; };
         hooks.ShowFatalError = [](const QString& message) { ADD_FAILURE() << message.toStdString(); };
@@ -201,6 +201,7 @@ public:
     }
 
     int Restarts = 0;
+    bool StartSucceeds = true;  // false: as when the program's file was removed while it ran
 
 private:
     std::shared_ptr<kit::Kernel> _kernel;
@@ -300,7 +301,46 @@ public:
         return 0;
     }
 
+    // A switch to another kind whose restart cannot start the program: the switcher closes, the window
+    // says why and what to do, the open source stays open, and the window's close button still ends
+    // the program (the user is told to start it again).
+    int RunRestartThatCannotStart() {
+        StoreSources();
+        _program.Start();
+        if (!Opened(_sources[0])) return Fail("the first source did not open");
+        _program.StartSucceeds = false;
+        if (!SwitchTo()) return Fail("the switch could not be asked for");
+        auto* window = _program.Window();
+        const auto sentence = ResourceToolkit::Text(StringNames::RestartFailed);
+        if (!WaitUntil([&] { return Shows(window->contentItem(), sentence); }, 30000))
+            return Fail("no sentence says that the program could not start again");
+        if (!WaitUntil([&] {
+                auto* flyout = window->findChild<QObject*>("MainFlyout");
+                return flyout && !flyout->property("visible").toBool();
+            }, 30000))
+            return Fail("the switcher stayed open");
+        if (_program.Restarts != 1 || _program.ExitAsked()) return Fail("the program did not go on");
+        if (!Landed(_sources[0])) return Fail("the open source changed");
+        if (SettingsToolkit::IsSettingKeyExist(SettingNames::RestartBecauseSwitchConfig))
+            return Fail("the next start would take the switch's road");
+        if (auto dir = qEnvironmentVariable("RZ_SHOT_DIR"); !dir.isEmpty())
+            window->grabWindow().save(dir + "/restart-cannot-start.png");
+        window->close();
+        if (!WaitUntil([&] { return _program.ExitAsked(); }, 30000)) return Fail("the window's close did nothing");
+        _program.Stop();
+        return 0;
+    }
+
 private:
+    // Whether a shown item under the item shows the text.
+    static bool Shows(QQuickItem* item, const QString& text) {
+        if (!item || !item->isVisible()) return false;
+        if (item->property("text").toString() == text && item->width() > 0) return true;
+        for (auto* child : item->childItems())
+            if (Shows(child, text)) return true;
+        return false;
+    }
+
     void StoreSources() {
         {
             auto store = std::make_shared<data::CoreDataService>(data::DataProtector{

@@ -196,6 +196,12 @@ TEST(BackupLineEditorTest, MakesLinesAndKeepsTheIdOfAnEditedOne) {
     EXPECT_EQ(noPath.Port, 8096);
     EXPECT_EQ(noPath.Path, "");
 
+    // A space in the path is its %20, typed either way, encoded once.
+    for (const char* typed : {"https://nas/my films/", "https://nas/my%20films/"}) {
+        EXPECT_FALSE(BackupLineEditor::Check(QString::fromLatin1(typed), "NAS")) << typed;
+        EXPECT_EQ(BackupLineEditor::MakeLine(QString::fromLatin1(typed), "NAS", std::nullopt).Path, "my%20films") << typed;
+    }
+
     rz::app::test::EnsureApplication();
     BackupLineEditor editor;
     editor.SetSource(fresh);

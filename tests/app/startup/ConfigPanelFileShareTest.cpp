@@ -79,13 +79,18 @@ TEST(ConfigPanelSmb, HostNameIsRefusedBeforeConnecting) {
 TEST(ConfigPanelWebDav, ConnectionTestAgainstApache) {
     rz::test::ApacheDavServer server([](const std::filesystem::path& root) {
         rz::test::WriteFile(root / "movie.mkv", "data");
+        rz::test::WriteFile(root / "my films" / "film.mkv", "data");
     });
     rz::test::ApacheDavServer emptyServer([](const std::filesystem::path&) {});
     StartupFixture f;
     auto& panel = f.Page().WebDavPanel();
     panel.onShown();
-    Fill(panel, server.Origin() + "/", rz::test::ApacheDavServer::UserName, rz::test::ApacheDavServer::Password);
-    EXPECT_EQ(RunTest(f, panel), Text(StringNames::TestConnectionSuccess));
+    // A folder with a space in its name, typed as it reads or with its "%20".
+    for (const char* path : {"/", "/my films/", "/my%20films/"}) {
+        SCOPED_TRACE(path);
+        Fill(panel, server.Origin() + path, rz::test::ApacheDavServer::UserName, rz::test::ApacheDavServer::Password);
+        EXPECT_EQ(RunTest(f, panel), Text(StringNames::TestConnectionSuccess));
+    }
 
     panel.SetPassword("wrong");
     EXPECT_EQ(RunTest(f, panel), QStringLiteral("dialog"));

@@ -19,6 +19,11 @@ TEST(ConfigPanelForm, ServerAddressesSplitIntoHostPortAndPath) {
         {"https://media.example", HttpAddress{"https://media.example", 443, "/"}},
         {"http://10.0.0.2/jf", HttpAddress{"http://10.0.0.2", 80, "/jf"}},
         {"http://[::1]:8920/", HttpAddress{"http://[::1]", 8920, "/"}},
+        // A space is the "%20" it stands for, written either way and never encoded twice.
+        {"https://nas/my films/", HttpAddress{"https://nas", 443, "/my films/"}},
+        {"https://nas/my%20films/", HttpAddress{"https://nas", 443, "/my films/"}},
+        {"https://nas/a %20b", HttpAddress{"https://nas", 443, "/a  b"}},
+        {"https://my nas/", std::nullopt},
         {"media.example:8096", std::nullopt},  // the host name reads as the scheme
         {"ftp://media.example", std::nullopt},
         {"/relative/path", std::nullopt},
@@ -145,8 +150,13 @@ TEST(ConfigPanelForm, SmbSaveAlwaysWritesPort445) {
     auto& panel = f.Page().SmbPanel();
     panel.onShown();
     EXPECT_EQ(panel.Host(), "10.0.0.5");
+    // A new address pasted with blanks around it is stored without them.
+    panel.SetHost(" 10.0.0.6\t ");
     QCoro::waitFor(panel.SaveAsync());
-    EXPECT_EQ(json::Read<SmbConnectorConfig>(*f.Stored("smb1")->DetailJson).ProxyPort, 445);
+    const auto saved = json::Read<SmbConnectorConfig>(*f.Stored("smb1")->DetailJson);
+    EXPECT_EQ(saved.ProxyPort, 445);
+    EXPECT_EQ(saved.IP, "10.0.0.6");
+    EXPECT_EQ(panel.Host(), "10.0.0.6");
 }
 
 }  // namespace

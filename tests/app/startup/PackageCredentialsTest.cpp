@@ -34,6 +34,9 @@
 #include "app/startup/ConfigPackageImporter.h"
 #include "app/startup/SharedClientsDependencies.h"
 #include "app/startup/StartupDependencies.h"
+#include "clients/dandanplay/DanDanPlayClient.h"
+#include "platform/DataProtection.h"
+#include "FakeEmbyServer.h"
 #include "support/LoopbackServer.h"
 #include "ui-kit/QmlEngine.h"
 
@@ -77,6 +80,10 @@ public:
         for (const auto& request : _seen)
             if (request.find(text) != std::string::npos) return true;
         return false;
+    }
+    std::vector<std::string> Seen() const {
+        std::lock_guard lock(_mutex);
+        return _seen;
     }
 
 private:
@@ -254,20 +261,22 @@ TEST_F(PackageCredentialsTest, TheQuestionNamesEachMoveAndANoKeepsEveryServiceWh
 }
 
 // An address of the package that names a user before its server, holds a line break or an invisible
-// character is shown so that it cannot pass for another: the server it reaches is named, a line break
-// shows as its sign (the question keeps its own lines), an invisible character as its code.
+// character is shown so that it cannot pass for another: the server it reaches is named with its port,
+// a line break shows as "\n" (the question keeps its own lines; the control pictures' signs are in no
+// usual font and drew as empty boxes), an invisible character as its code.
 TEST_F(PackageCredentialsTest, TheQuestionShowsWhereAnAddressReallyGoes) {
     const QString fakeLine = QStringLiteral("Trakt: “%1” → “%1”").arg(QString::fromStdString(current.Url()));
-    QJsonObject values{{"OneOneFive_ApiAddress", "https://api.115.example@evil.example/open"},
-                       {"TraktApiAddress", "https://api.trakt.example\n" + fakeLine},
+    QJsonObject values{{"OneOneFive_ApiAddress", "https://api.115.example@evil.example:8443/open\nmore"},
+                       {"TraktApiAddress", "https://api.trakt.example\r\n" + fakeLine},
                        {"DanDanApiAddress", QStringLiteral("https://dd.example/%1lmth.evil").arg(QChar(0x202E))}};
     WriteEntries(package, {{"settings.json", QJsonDocument(QJsonObject{{"Values", values}}).toJson().toStdString()}});
     Import(false);
     ASSERT_EQ(questions.size(), 1u);
     const auto& asked = questions[0];
-    EXPECT_TRUE(asked.contains(ResourceToolkit::Format(StringNames::ImportAddressServerTemplate, {"evil.example"})))
+    EXPECT_TRUE(asked.contains(ResourceToolkit::Format(StringNames::ImportAddressServerTemplate, {"evil.example:8443"})))
         << asked.toStdString();
-    EXPECT_TRUE(asked.contains(QStringLiteral("https://api.trakt.example%1Trakt").arg(QChar(0x240A)))) << asked.toStdString();
+    EXPECT_TRUE(asked.contains(QStringLiteral("https://api.trakt.example\\r\\nTrakt"))) << asked.toStdString();
+    for (const QChar ch : asked) EXPECT_FALSE(ch.unicode() >= 0x2400 && ch.unicode() < 0x2440) << "a sign no font draws";
     EXPECT_FALSE(asked.contains(QLatin1Char('\n') + fakeLine)) << "no line of the package's own";
     EXPECT_TRUE(asked.contains(QStringLiteral("<U+202E>"))) << asked.toStdString();
     EXPECT_FALSE(asked.contains(QChar(0x202E)));
@@ -576,6 +585,30 @@ TEST(PackageImportRoadsTest, NothingMovesWithoutAYesAndAYesSendsNoOldCredential)
             }
 }
 
+// Imports a package of these settings, the user's own values (blanks aside): nothing is asked.
+void ImportOwnSettings(StartupFixture& f, const std::vector<std::pair<SettingNames, std::string>>& settings) {
+    const auto package = f.Home() / "padded.xqv";
+    QJsonObject values;
+    for (const auto& [key, value] : settings)
+        values.insert(QString::fromStdString(SettingsToolkit::KeyName(key)), QString::fromStdString(value));
+    WriteEntries(package, {{"settings.json", QJsonDocument(QJsonObject{{"Values", values}}).toJson().toStdString()}});
+    QSignalSpy asked(&f.App(), &AppViewModel::startupConfirmRequested);
+    QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
+    EXPECT_EQ(asked.count(), 0) << "the user's own values";
+    EXPECT_EQ(f.Store().GetOnlineIconSourcesAsync().size(), 1u) << "imported";
+}
+
+// The box of a setting: the 115 panel's own for its settings, a settings page's for the others.
+std::unique_ptr<SettingItemViewModel> BoxOf(SettingNames key) {
+    PageSetting setting;
+    setting.Key = key;
+    setting.Group = SettingsGroup::Network;
+    setting.Title = StringNames::Url;
+    for (const auto& panel : OneOneFiveSettings())
+        if (panel.Key == key) setting = panel;
+    return std::make_unique<SettingItemViewModel>(setting, SettingsToolkit::Shared()->GetSettingContainer());
+}
+
 // The user's own address with blanks around it (" HTTP://127.0.0.1:port/ ") comes by every road: a
 // package (the same address, so nothing is asked), a settings box, a value stored so before. It is
 // kept and used without its blanks, the boxes show it so, and 115, Trakt and dandanplay reach their
@@ -596,28 +629,15 @@ TEST(PaddedAddressTest, APaddedAddressFromEveryRoadIsUsedWithoutItsBlanks) {
         };
         auto used = [&](SettingNames key) { return own + (key == SettingNames::DanDanApiAddress ? "api/v2/" : ""); };
         auto container = SettingsToolkit::Shared()->GetSettingContainer();
-        auto box = [&](SettingNames key) {
-            PageSetting setting;
-            setting.Key = key;
-            setting.Group = SettingsGroup::Network;
-            setting.Title = StringNames::Url;
-            return std::make_unique<SettingItemViewModel>(setting, container);
-        };
         switch (road) {
         case Road::Package: {
-            const auto package = f.Home() / "padded.xqv";
-            QJsonObject values;
-            for (auto key : addresses)
-                values.insert(QString::fromStdString(SettingsToolkit::KeyName(key)), QString::fromStdString(padded(key)));
-            WriteEntries(package, {{"settings.json", QJsonDocument(QJsonObject{{"Values", values}}).toJson().toStdString()}});
-            QSignalSpy asked(&f.App(), &AppViewModel::startupConfirmRequested);
-            QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
-            EXPECT_EQ(asked.count(), 0) << "the user's own address";
-            EXPECT_EQ(f.Store().GetOnlineIconSourcesAsync().size(), 1u) << "imported";
+            std::vector<std::pair<SettingNames, std::string>> values;
+            for (auto key : addresses) values.emplace_back(key, padded(key));
+            ImportOwnSettings(f, values);
             break;
         }
         case Road::Box:
-            for (auto key : addresses) box(key)->SetValue(QString::fromStdString(padded(key)));
+            for (auto key : addresses) BoxOf(key)->SetValue(QString::fromStdString(padded(key)));
             break;
         case Road::Stored:
             for (auto key : addresses) container->Set(SettingsToolkit::KeyName(key), padded(key));
@@ -626,12 +646,126 @@ TEST(PaddedAddressTest, APaddedAddressFromEveryRoadIsUsedWithoutItsBlanks) {
         for (auto key : addresses) {
             SCOPED_TRACE(SettingsToolkit::KeyName(key));
             EXPECT_EQ(Read(key), used(key));
-            EXPECT_EQ(box(key)->Value().toString().toStdString(), used(key)) << "the box shows what is used";
+            EXPECT_EQ(BoxOf(key)->Value().toString().toStdString(), used(key)) << "the box shows what is used";
         }
         UseEveryService(f, true);
         EXPECT_TRUE(current.Saw("Bearer drive-access"));
         EXPECT_TRUE(current.Saw("Bearer trakt-access"));
         EXPECT_TRUE(current.Saw("X-AppId: dd-app"));
+    }
+}
+
+// The value of a header line "Name: value" of a recorded request; empty without one.
+std::string HeaderOf(const std::string& request, const std::string& name) {
+    const auto at = request.find("\n" + name + ": ");
+    if (at == std::string::npos) return {};
+    const auto from = at + name.size() + 3;
+    return request.substr(from, request.find('\n', from) - from);
+}
+
+// A client id or key with blanks around it (as pasting leaves) comes by every road: a package (the
+// same value, so nothing is asked), a settings or 115 panel box, a value stored so before. It is kept
+// and sent without its blanks, and the boxes show it so: 115's sign-in code, Trakt's calls and its
+// sign-out, dandanplay's signed search reach the server with the user's own values.
+TEST(PaddedAddressTest, APaddedClientIdOrKeyFromEveryRoadIsSentWithoutItsBlanks) {
+    enum class Road { Package, Box, Stored };
+    const std::pair<Road, const char*> roads[] = {{Road::Package, "package"}, {Road::Box, "box"}, {Road::Stored, "stored"}};
+    const std::pair<SettingNames, std::string> ids[] = {{SettingNames::OneOneFive_ClientId, "client-7"},
+                                                        {SettingNames::TraktClientId, "trakt-id"},
+                                                        {SettingNames::TraktClientSecret, "trakt-secret"},
+                                                        {SettingNames::DanDanAppId, "dd-app"},
+                                                        {SettingNames::DanDanAppSecret, "dd-secret"}};
+    for (const auto& [road, name] : roads) {
+        SCOPED_TRACE(name);
+        RecordingPeer current;
+        StartupFixture f("en-US", [](kit::KernelBuilder& builder) { AddSharedClientServices(builder); });
+        SeedHome(f, current);
+        auto container = SettingsToolkit::Shared()->GetSettingContainer();
+        auto padded = [](const std::string& value) { return " \t" + value + " "; };
+        switch (road) {
+        case Road::Package: {
+            std::vector<std::pair<SettingNames, std::string>> values;
+            for (const auto& [key, value] : ids) values.emplace_back(key, padded(value));
+            ImportOwnSettings(f, values);
+            break;
+        }
+        case Road::Box:
+            for (const auto& [key, value] : ids) BoxOf(key)->SetValue(QString::fromStdString(padded(value)));
+            break;
+        case Road::Stored:
+            // As an older version stored them: the secrets protected with their blanks.
+            for (const auto& [key, value] : ids)
+                container->Set(SettingsToolkit::KeyName(key),
+                               SettingsToolkit::IsProtectedKey(key)
+                                   ? platform::DataProtection::ForCurrentUser()->Protect(padded(value))
+                                   : padded(value));
+            break;
+        }
+        for (const auto& [key, value] : ids) {
+            SCOPED_TRACE(SettingsToolkit::KeyName(key));
+            EXPECT_EQ(Read(key), value);
+            EXPECT_EQ(BoxOf(key)->Value().toString().toStdString(), value) << "the box shows what is sent";
+        }
+        UseEveryService(f, true);
+        // A new Trakt sign-in, as the user starts it next.
+        trakt::TraktService trakt(&ReadTraktSettings, std::make_shared<SettingsTraktTokenStore>());
+        EXPECT_ANY_THROW(trakt.PollDeviceToken("device-code"));
+        EXPECT_TRUE(current.Saw("client_id=client-7\n")) << "115's sign-in code";
+        EXPECT_TRUE(current.Saw("trakt-api-key: trakt-id\n"));
+        EXPECT_TRUE(current.Saw(R"("client_id": "trakt-id")"));
+        EXPECT_TRUE(current.Saw(R"("client_secret": "trakt-secret")"));
+        int signedSearches = 0;
+        for (const auto& request : current.Seen()) {
+            if (HeaderOf(request, "X-Signature").empty()) continue;
+            ++signedSearches;
+            EXPECT_EQ(HeaderOf(request, "X-AppId"), "dd-app");
+            const auto path = request.substr(request.find(' ') + 1, request.find('\n') - request.find(' ') - 1);
+            EXPECT_EQ(HeaderOf(request, "X-Signature"),
+                      dandanplay::DanDanPlayClient::GenerateSignature("dd-app", "dd-secret", path,
+                                                                      std::stoll(HeaderOf(request, "X-Timestamp"))));
+        }
+        EXPECT_GT(signedSearches, 0);
+    }
+}
+
+// A package's Emby or Jellyfin server with blanks around its address (and around a backup line's) is
+// stored as a panel stores it, its other settings kept, and the server is reached at that address.
+TEST(PaddedAddressTest, APackagesServerAddressIsStoredWithoutItsBlanks) {
+    for (const auto type : {ConnectorType::Emby, ConnectorType::Jellyfin}) {
+        const bool emby = type == ConnectorType::Emby;
+        SCOPED_TRACE(emby ? "Emby" : "Jellyfin");
+        emby::test::FakeEmbyServer server;
+        const std::string root = emby ? "/emby" : "";
+        server.OnJson("GET", root + "/System/Info/Public", R"({"ServerName":"Home","Version":"10.8.0"})");
+        StartupFixture f("en-US", [](kit::KernelBuilder& builder) { AddSharedClientServices(builder); });
+        const auto port = std::to_string(std::stoi(server.Url().substr(server.Url().rfind(':') + 1)));
+        const std::string line = R"([{"Id":"b","Name":"Line B","Host":" http://127.0.0.1\t","Port":)" + port + R"(,"Path":""}])";
+        QJsonObject detail{{"Name", "Home"},
+                           {"UserName", "alice"},
+                           {"Host", " \thttp://127.0.0.1 "},
+                           {"Port", std::stoi(port)},
+                           {"Path", ""},
+                           {"AccessToken", "tok"},
+                           {"BackupLinesJson", QString::fromStdString(line)},
+                           {"Later", "kept"}};
+        auto config = MakeConfig("server", type, QJsonDocument(detail).toJson().toStdString());
+        const auto package = f.Home() / "servers.xqv";
+        WriteEntries(package, {{"config.json", json::Write(std::vector<ConnectorConfig>{config}, json::AppContract)}});
+        QCoro::waitFor(f.Page().ImportConfigAsync(QString::fromStdString(package.string())));
+        auto stored = f.Store().GetConnectorConfigByIdAsync("server");
+        ASSERT_TRUE(stored);
+        const auto text = stored->DetailJson.value_or("");
+        EXPECT_NE(text.find(R"("Later":"kept")"), std::string::npos) << text;
+        const auto settings = json::Read<EmbyConnectorConfig>(text);
+        EXPECT_EQ(settings.Host, "http://127.0.0.1");
+        EXPECT_EQ(settings.AccessToken, "tok");
+        const auto lines = ReadBackupLines(settings.BackupLinesJson);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].Host, "http://127.0.0.1");
+        EXPECT_EQ(lines[0].Port, std::stoi(port));
+        EXPECT_TRUE(QCoro::waitFor(TestServerConnectionAsync(*stored, std::nullopt)));
+        EXPECT_TRUE(QCoro::waitFor(TestServerConnectionAsync(*stored, lines[0])));
+        EXPECT_GE(server.RequestsTo(root + "/System/Info/Public").size(), 2u);
     }
 }
 

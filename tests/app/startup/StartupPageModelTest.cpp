@@ -205,6 +205,36 @@ TEST(StartupPageModel, CreatingStoresAndOpensTheNewConfigurationInTheMainWindow)
     EXPECT_TRUE(f.Page().IsMainVisible());
 }
 
+// Over the main window ("Add another source"), a new source of another kind opens by a restart. One
+// that cannot start (the program's file removed meanwhile) leaves the user on the page: the source is
+// stored and listed first, the page says that the program could not start again, the open source
+// stays open.
+TEST(StartupPageModel, ASourceSavedWhenTheRestartCannotStartStaysListed) {
+    StartupFixture f;
+    f.StoreConfig(MakeConfig("e1", ConnectorType::Emby, EmbyJson("One", "http://h")));
+    SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "e1");
+    ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("e1")));
+    auto* main = f.Windows().Make(WindowKind::Main);
+    f.InitializePage();
+    f.App().SetActivatedWindow(&f.Window());  // the page shown over the main window
+    f.StartSucceeds = false;
+    WebDavConfig settings;
+    settings.Id = "0123456789abcdef0123456789abcdef";
+    settings.Name = "Dav";
+    settings.Host = "https://dav";
+    f.Page().SetCurrentConnectorType(ConnectorType::WebDav);
+    QCoro::waitFor(f.Page().CreateWebDavConfigAsync(settings));
+    EXPECT_EQ(f.Events, (std::vector<std::string>{"release", "start", "reclaim"}));
+    EXPECT_TRUE(f.Stored(*settings.Id));
+    EXPECT_EQ(Ids(f.Page().Configs()), (std::vector<std::string>{*settings.Id, "e1"}));
+    EXPECT_FALSE(f.Page().IsConfigsEmpty());
+    EXPECT_FALSE(f.Page().CurrentConnectorType().has_value()) << "the list shows";
+    EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Error), std::vector<QString>{Text(StringNames::RestartFailed)});
+    EXPECT_EQ(main->Registrations, 1);
+    ASSERT_TRUE(f.App().Config());
+    EXPECT_EQ(f.App().Config()->Id, "e1");
+}
+
 TEST(StartupPageModel, OpeningAnEntryTwiceOpensOneMainWindowWithItsConfiguration) {
     StartupFixture f;
     auto stored = MakeConfig("e1", ConnectorType::Emby, EmbyJson("Living room", "http://h"));

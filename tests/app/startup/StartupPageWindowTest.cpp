@@ -434,6 +434,77 @@ TEST_F(StartupPageWindowTest, EveryFormsBoxesTakeWhatIsTypedAfterOneClick) {
     delete shell;
 }
 
+// Escape or the back arrow on a form goes back to the list; when the user typed into it, the app's
+// question asks first:
+// Cancel (the key Enter, on Cancel first, also in the question asked again after a Confirm) keeps the
+// form with what was typed, Confirm leaves it.
+TEST_F(StartupPageWindowTest, LeavingAFormAsksBeforeDiscardingWhatWasTyped) {
+    QmlWindowFactory factory(engine, f.Kernel());
+    auto* shell = dynamic_cast<StartupWindow*>(factory.CreateStartupWindow());
+    ASSERT_NE(shell, nullptr);
+    shell->Activate();
+    auto* window = shell->Window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // The question while it shows (opened, or still closing).
+    auto question = [&]() -> QObject* {
+        auto* dialog = window->findChild<QObject*>("appQuestion");
+        return dialog && dialog->property("visible").toBool() ? dialog : nullptr;
+    };
+    auto click = [&](QQuickItem* item) {
+        QTest::mouseClick(window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    const struct {
+        const char* Name;
+        int Type;
+        StartupPageControlBase* Panel;
+    } forms[] = {{"webDavConfigPanel", 1, &f.Page().WebDavPanel()}, {"embyConfigPanel", 3, &f.Page().EmbyPanel()}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.Name);
+        // Nothing typed: straight back.
+        f.Page().SetCurrentConnectorTypeValue(form.Type);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Visible(window, form.Name); }, 5000));
+        auto* host = FindItem(FindItem(window, form.Name), "hostBox");
+        ASSERT_NE(host, nullptr);
+        click(host);
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Page().IsMainVisible(); }, 5000));
+        EXPECT_EQ(question(), nullptr);
+
+        f.Page().SetCurrentConnectorTypeValue(form.Type);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Visible(window, form.Name); }, 5000));
+        click(host);
+        for (const char ch : std::string("nas.example")) QTest::keyClick(window, ch);
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return question() && question()->property("opened").toBool(); }, 5000));
+        Shot(window, "discard-form-question");
+        // The keyboard on Cancel, also when the question opens again after a Confirm.
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return window->activeFocusItem() && window->activeFocusItem()->objectName() == "cancelButton";
+        }, 5000));
+        QTest::keyClick(window, Qt::Key_Return);  // on Cancel
+        ASSERT_TRUE(QTest::qWaitFor([&] { return question() == nullptr; }, 5000));
+        EXPECT_FALSE(f.Page().IsMainVisible());
+        EXPECT_EQ(form.Panel->Host(), "nas.example");
+
+        // The title bar's back arrow asks as Escape does.
+        auto* back = FindItem(window, "backButton");
+        ASSERT_NE(back, nullptr);
+        click(back);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return question() && question()->property("opened").toBool(); }, 5000));
+        auto* frame = question()->property("contentItem").value<QQuickItem*>()->parentItem();
+        auto* confirm = FindItem(frame, QStringLiteral("confirmButton"));
+        ASSERT_NE(confirm, nullptr);
+        click(confirm);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.Page().IsMainVisible() && question() == nullptr; }, 5000));
+        f.Page().SetCurrentConnectorTypeValue(form.Type);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Visible(window, form.Name); }, 5000));
+        EXPECT_EQ(form.Panel->Host(), "") << "a new form";
+        f.Page().SetCurrentConnectorType(std::nullopt);
+    }
+    shell->Close();
+    delete shell;
+}
+
 // Presses and releases at a point with the given times (ms), as a double click of a real mouse
 // brings them: QTest's own clicks are kept apart in time so that they never make one.
 void PressAndRelease(QQuickWindow* window, QPointF at, int pressTime) {

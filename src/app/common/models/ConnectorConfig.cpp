@@ -1,5 +1,9 @@
 #include "app/common/models/ConnectorConfig.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <stdexcept>
 
 #include "clients/emby/EmbyServerAddress.h"
@@ -25,6 +29,50 @@ std::string GetServerAddress(const json::Text& host, std::int32_t port, const js
     if (forEmby) address = emby::EmbyBasePath(address);
     while (!address.empty() && address.back() == '/') address.pop_back();
     return address;
+}
+
+namespace {
+
+// Trims the object's address fields; whether one changed.
+bool TrimAddressFields(QJsonObject& object) {
+    bool changed = false;
+    for (const auto* name : {"Host", "IP"}) {
+        auto it = object.find(QLatin1String(name));
+        if (it == object.end() || !it->isString()) continue;
+        const auto text = it->toString();
+        if (text.trimmed() == text) continue;
+        *it = text.trimmed();
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace
+
+std::string WithTrimmedAddresses(const std::string& detailJson) {
+    auto document = QJsonDocument::fromJson(QByteArray::fromStdString(detailJson));
+    if (!document.isObject()) return detailJson;
+    auto settings = document.object();
+    bool changed = TrimAddressFields(settings);
+    if (auto lines = settings.find(QLatin1String("BackupLinesJson")); lines != settings.end() && lines->isString()) {
+        auto inner = QJsonDocument::fromJson(lines->toString().toUtf8());
+        if (inner.isArray()) {
+            auto list = inner.array();
+            bool linesChanged = false;
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                if (!list[i].isObject()) continue;
+                auto object = list[i].toObject();
+                if (!TrimAddressFields(object)) continue;
+                list.replace(i, object);
+                linesChanged = true;
+            }
+            if (linesChanged) {
+                *lines = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+                changed = true;
+            }
+        }
+    }
+    return changed ? QJsonDocument(settings).toJson(QJsonDocument::Compact).toStdString() : detailJson;
 }
 
 bool JellyfinConnectorConfig::IsExpiredToken() const {

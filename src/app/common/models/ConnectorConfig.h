@@ -16,6 +16,11 @@ using data::ConnectorType;
 // "emby". Fails (std::invalid_argument) when Host is no valid address.
 std::string GetServerAddress(const json::Text& host, std::int32_t port, const json::Text& path, bool forEmby);
 
+// The settings text with its addresses (a "Host", an "IP", the backup lines' "Host") without
+// surrounding blanks, as the panels store them; the text as it is when none has any (or it is no
+// JSON object).
+std::string WithTrimmedAddresses(const std::string& detailJson);
+
 // An alternative address of a media server; equal by Id.
 struct BackupLine {
     json::Text Id;

@@ -38,7 +38,8 @@ Item {
             title: root.appName
             isBackButtonVisible: root.viewModel && !root.viewModel.isMainVisible
             isBackEnabled: true
-            onBackRequested: root.viewModel.currentConnectorType = -1
+            // As Escape: a form holding what was typed asks first.
+            onBackRequested: root.viewModel.leavePanel()
             Layout.fillWidth: true
         }
 
@@ -136,7 +137,8 @@ Item {
         }
     }
 
-    Keys.onEscapePressed: if (viewModel && !viewModel.isMainVisible) viewModel.currentConnectorType = -1
+    // Back to the list; a form holding what was typed asks first.
+    Keys.onEscapePressed: if (viewModel && !viewModel.isMainVisible) viewModel.leavePanel()
 
     AppDialog {
         id: importDialog

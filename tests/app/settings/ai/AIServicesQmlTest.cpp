@@ -242,7 +242,8 @@ TEST_P(AIServicesQmlTest, AnEmptyCustomModelSaysWhyItIsNotAdded) {
     EXPECT_EQ(ollama->CustomModels().size(), before + 1);
 }
 
-// The size boxes of the draw model dialog read what is typed in the user's locale.
+// The size boxes of the draw model dialog read what is typed in the user's locale, and mark text that
+// is no number.
 class DrawSizeTypingTest : public AIServicesQmlTest {
 protected:
     ~DrawSizeTypingTest() override { QLocale::setDefault(QLocale::c()); }
@@ -258,6 +259,10 @@ TEST_P(DrawSizeTypingTest, SizeBoxesReadTypedNumbersInTheUsersLocale) {
         {"en_US", "640.5", "480", 640.5, 480},
         {"en_US", "1,024", "768", 1024, 768},
         {"de_DE", "1024,5", "1.536", 1024.5, 1536},
+        // Text that is no number is not read in part ("abc1e9" lost its letters and read 1e9): it is
+        // no size (0), marked.
+        {"en_US", "abc1e9", "480", 0, 480},
+        {"de_DE", "1024", "7x", 1024, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.width + " x " + c.height);
@@ -288,9 +293,13 @@ TEST_P(DrawSizeTypingTest, SizeBoxesReadTypedNumbersInTheUsersLocale) {
             for (const char* k = typed; *k; ++k) QTest::keyClick(&window, *k);
         }
         Settle();
-        EXPECT_DOUBLE_EQ(sizes->property("width").toDouble(), c.widthValue);
-        EXPECT_DOUBLE_EQ(sizes->property("height").toDouble(), c.heightValue);
-        EXPECT_TRUE(sizes->property("canAddSize").toBool());
+        for (auto [name, expected] : {std::pair{"width", c.widthValue}, std::pair{"height", c.heightValue}}) {
+            EXPECT_DOUBLE_EQ(sizes->property(name).toDouble(), expected) << name;
+            auto* box = Find(QString::fromLatin1(name) + QStringLiteral("Box"));
+            EXPECT_EQ(box->property("refused").toBool(), expected == 0) << name;
+        }
+        EXPECT_EQ(sizes->property("canAddSize").toBool(), c.widthValue > 0 && c.heightValue > 0);
+        if (c.widthValue == 0) Shot("size-refused");
         QTest::keyClick(&window, Qt::Key_Escape);
         Settle();
         root.reset();

@@ -22,15 +22,22 @@ AppDialog {
         heightBox.text = "0"
         open()
     }
-    // A box is read in the user's locale, as its validator reads it; an empty box is NaN.
+    // A box is read in the user's locale; an empty box and text that is no number (letters, an
+    // exponent as in "1e9") are NaN.
     function boxValue(box) {
         const text = box.text.trim()
-        if (text.length === 0) return NaN
+        if (!/^\+?[0-9][0-9.,\u00a0\u202f' ]*$/.test(text)) return NaN
         try {
             return Number.fromLocaleString(Qt.locale(), text)
         } catch (e) {
             return NaN
         }
+    }
+    // The size a box gives the view model: text that is no number is no size (0), which turns the
+    // button to add one off; an empty box is NaN.
+    function sizeOf(box) {
+        const value = boxValue(box)
+        return isNaN(value) && box.text.trim().length > 0 ? 0 : value
     }
     function submit() {
         viewModel.name = nameBox.text
@@ -102,18 +109,26 @@ AppDialog {
                 id: widthBox
                 objectName: "widthBox"
                 placeholderText: Strings.text("AIWidth")
-                validator: DoubleValidator { bottom: 0 }
+                // Shown as typed: text that is no number is marked and said, never read in part.
+                readonly property bool refused: text.trim().length > 0 && isNaN(root.boxValue(widthBox))
+                color: refused ? Theme.error : palette.text
+                ToolTip.visible: refused && activeFocus
+                ToolTip.text: Strings.text("EnterANumber")
                 Layout.fillWidth: true
-                onTextChanged: if (root.viewModel) root.viewModel.setWidth(root.boxValue(widthBox))
+                onTextChanged: if (root.viewModel) root.viewModel.setWidth(root.sizeOf(widthBox))
             }
             Label { textFormat: Text.PlainText; text: "×"; color: Theme.textSecondary }
             TextField {
                 id: heightBox
                 objectName: "heightBox"
                 placeholderText: Strings.text("AIHeight")
-                validator: DoubleValidator { bottom: 0 }
+                // Shown as typed: text that is no number is marked and said, never read in part.
+                readonly property bool refused: text.trim().length > 0 && isNaN(root.boxValue(heightBox))
+                color: refused ? Theme.error : palette.text
+                ToolTip.visible: refused && activeFocus
+                ToolTip.text: Strings.text("EnterANumber")
                 Layout.fillWidth: true
-                onTextChanged: if (root.viewModel) root.viewModel.setHeight(root.boxValue(heightBox))
+                onTextChanged: if (root.viewModel) root.viewModel.setHeight(root.sizeOf(heightBox))
             }
             Button {
                 objectName: "addSizeButton"
