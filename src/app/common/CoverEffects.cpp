@@ -55,7 +55,7 @@ QImage Blur(const QImage& image, float radius) {
 }  // namespace
 
 QImage CoverEffects::VerticalBlurCrossFade(const QImage& source, const BlurCrossFadeOptions& o) {
-    int height = BlurCrossFadeHeight(source.size(), o);
+    int height = o.Height > 0 ? o.Height : BlurCrossFadeHeight(source.size(), o);
     if (source.isNull() || o.DestinationWidth <= 0 || height <= 0) return {};
     QImage scaled = BasicScale(source, o.DestinationWidth).convertToFormat(QImage::Format_ARGB32);
     // Sharp layer: the picture, mirrored below its bottom edge.
@@ -71,6 +71,7 @@ QImage CoverEffects::VerticalBlurCrossFade(const QImage& source, const BlurCross
     auto grain = GrainOf(o.Dark);
     int start = FadeStart(height, o.Offset);
     QImage out(o.DestinationWidth, height, QImage::Format_ARGB32);
+    bool opaque = true;
     const float tint[3] = {static_cast<float>(o.Tint.redF()), static_cast<float>(o.Tint.greenF()),
                            static_cast<float>(o.Tint.blueF())};
     for (int y = 0; y < height; ++y) {
@@ -91,10 +92,14 @@ QImage CoverEffects::VerticalBlurCrossFade(const QImage& source, const BlurCross
             int channel[3];
             for (int i = 0; i < 3; ++i)
                 channel[i] = std::clamp(static_cast<int>(std::lround((sharpRgb[i] + (blended[i] - sharpRgb[i]) * w) * 255)), 0, 255);
-            d[x] = qRgba(channel[0], channel[1], channel[2], 255);
+            // A clear part of the picture stays clear (what lies under the cover shows through).
+            const int alpha = static_cast<int>(std::lround(qAlpha(a[x]) + (qAlpha(b[x]) - qAlpha(a[x])) * w));
+            d[x] = qRgba(channel[0], channel[1], channel[2], std::clamp(alpha, 0, 255));
+            opaque = opaque && alpha >= 255;
         }
     }
-    return out;
+    // In a format the renderers draw as it is.
+    return out.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
 }
 
 }  // namespace rz::app

@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -30,12 +31,14 @@
 #include "app/shell/GlobalDependencies.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/QmlWindows.h"
+#include "core/EnumNames.h"
 #include "core/Paths.h"
 #include "core/json/Json.h"
 #include "data-center/CoreDataService.h"
 #include "detail/DetailTestSupport.h"
 #include "platform/DataProtection.h"
 #include "ui-kit/ImageCache.h"
+#include "ui-kit/ImageEx.h"
 #include "ui-kit/QmlEngine.h"
 #include "support/EventDrain.h"
 #include "support/LaidOut.h"
@@ -84,6 +87,21 @@ void ServeCovers(FakeServer& fake) {
     picture.save(&buffer, "PNG");
     for (int n = 0; n < kCards; ++n)
         fake.Route("GET", root + "/Items/" + ItemId(n) + "/Images/Primary", Answer{200, png.toStdString(), "image/png"});
+}
+
+// A picture of its own for an address of the server; when `guarded`, the server refuses it (401)
+// to a request without the Emby authorisation of the configuration's token.
+void ServePicture(FakeServer& fake, const std::string& path, bool guarded) {
+    QImage picture(40, 60, QImage::Format_RGB32);
+    picture.fill(QColor(200, 60, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.save(&buffer, "PNG");
+    fake.Route("GET", path, [guarded, png = png.toStdString()](const SeenRequest& request) {
+        if (guarded && request.EmbyAuthorization.find(R"(Token="tok")") == std::string::npos)
+            return Answer{401, "Unauthorized", "text/plain"};
+        return Answer{200, png, "image/png"};
+    });
 }
 
 // The files of the picture cache's folder of a configuration.
@@ -294,6 +312,61 @@ public:
         return 0;
     }
 
+    // The first source's list page shows its covers: an Emby server that refuses pictures without its
+    // authorisation gets it with each cover, and only there; a Jellyfin server gets none.
+    int RunGuardedCovers() {
+        auto& source = _sources.front();
+        const bool emby = source.Type == core::ConnectorType::Emby;
+        const std::string root = emby ? "/emby" : "";
+        for (int n = 0; n < kCards; ++n) ServePicture(*source.Server, root + "/Items/" + ItemId(n) + "/Images/Primary", emby);
+        // Beside the covers: the server's own address without the segment, and the segment's address
+        // on another host name of the same server.
+        const std::string plainPath = "/Items/" + ItemId(500) + "/Images/Primary";
+        const std::string strangerPath = "/emby/Items/" + ItemId(501) + "/Images/Primary";
+        ServePicture(*source.Server, plainPath, false);
+        ServePicture(*source.Server, strangerPath, true);
+        StoreSources();
+        _program.Start();
+        if (!Opened(source) || !OpenAPage(source, 0)) return Fail("no list of " + source.Id + " showed");
+        auto* window = _program.Window();
+        if (!WaitUntil([&] { return ShownItems(*window, "cover").size() >= 4; }, 30000))
+            return Fail("the list showed " + std::to_string(ShownItems(*window, "cover").size()) + " covers");
+        const std::string port = std::to_string(PortOf(*source.Server));
+        struct Beside {
+            std::string Address, Path;
+            int Status;
+        };
+        std::vector<Beside> beside{{"http://127.0.0.1:" + port + plainPath, plainPath, kit::ImageEx::Ready}};
+        if (emby) beside.push_back({"http://localhost:" + port + strangerPath, strangerPath, kit::ImageEx::Error});
+        for (const auto& b : beside) {
+            QQmlComponent component(qmlEngine(window));
+            component.setData(("import QtQuick\nimport RarezoRurozo.Common\nBasicCoverImage { width: 40; height: 60; source: \"" +
+                               b.Address + "\" }").c_str(),
+                              QUrl());
+            std::unique_ptr<QObject> made(component.create());
+            auto* picture = qobject_cast<QQuickItem*>(made.get());
+            if (!picture) return Fail(component.errorString().toStdString());
+            picture->setParentItem(window->contentItem());
+            if (!WaitUntil([&] { return picture->property("status").toInt() == b.Status; }, 30000))
+                return Fail(b.Address + " ended with status " + std::to_string(picture->property("status").toInt()));
+        }
+        int authorised = 0;
+        for (const auto& request : source.Server->Requests()) {
+            if (request.Path.find("/Images/") == std::string::npos) continue;
+            if (request.UserAgent.rfind("RarezoRurozo/", 0) != 0) return Fail(request.Path + " went without the user agent");
+            const bool cover = request.Path.rfind(root + "/Items/", 0) == 0 && request.Path != plainPath &&
+                               request.Path != strangerPath;
+            // The stranger's request, when it reached the server at all, came without it.
+            const bool expected = emby && cover;
+            if (!request.EmbyAuthorization.empty() != expected)
+                return Fail(request.Path + (expected ? " went without" : " went with") + " the Emby authorisation");
+            authorised += request.EmbyAuthorization.empty() ? 0 : 1;
+        }
+        if (emby && authorised < 4) return Fail("only " + std::to_string(authorised) + " covers were asked with it");
+        _program.Stop();
+        return 0;
+    }
+
 private:
     void StoreSources() {
         {
@@ -445,6 +518,23 @@ TEST(CoverCacheWindowTest, EachSourceKeepsItsCoversAndItsSettingsPageClearsThem)
                 }()),
                 ::testing::ExitedWithCode(0), "");
 }
+
+// Covers of a server that guards its pictures, and of one that does not.
+class CoverAuthorizationWindowTest : public ::testing::TestWithParam<core::ConnectorType> {};
+
+TEST_P(CoverAuthorizationWindowTest, CoversCarryTheEmbyAuthorizationToTheirServerOnly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto type = GetParam();
+    EXPECT_EXIT(std::_Exit([type] {
+                    rz::test::TempHome home;
+                    return SwitchRun(type, type).RunGuardedCovers();
+                }()),
+                ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, CoverAuthorizationWindowTest,
+                         ::testing::Values(core::ConnectorType::Emby, core::ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
 
 INSTANTIATE_TEST_SUITE_P(Sources, ConfigSwitchWindowTest,
                          ::testing::Values(SwitchCase{"EmbyAndEmby", core::ConnectorType::Emby, core::ConnectorType::Emby},
