@@ -30,27 +30,6 @@ CardControl {
             anchors.fill: parent
             sourceComponent: card.titleVisible ? blurCover : basicCover
         }
-        Component {
-            id: blurCover
-            FootImage {
-                objectName: "cover"
-                visible: card.coverShown // qmllint disable unqualified
-                blurFoot: true
-                source: !card.item || card.slim || width <= 0 ? "" // qmllint disable unqualified
-                        : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover // qmllint disable unqualified
-                onStatusChanged: card.coverReady = status === ImageEx.Ready // qmllint disable unqualified
-            }
-        }
-        Component {
-            id: basicCover
-            BasicCoverImage {
-                objectName: "cover"
-                visible: card.coverShown // qmllint disable unqualified
-                source: !card.item || card.slim || width <= 0 ? "" // qmllint disable unqualified
-                        : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover // qmllint disable unqualified
-                onStatusChanged: card.coverReady = status === ImageEx.Ready // qmllint disable unqualified
-            }
-        }
         KitIcon {
             objectName: "placeholder"
             anchors.centerIn: parent
@@ -84,6 +63,29 @@ CardControl {
                 color: card.coverShown ? "white" : Theme.textPrimary
                 elide: Text.ElideRight
             }
+        }
+    }
+
+    // The loader above takes these: a tile makes only the cover it shows.
+    Component {
+        id: blurCover
+        FootImage {
+            objectName: "cover"
+            visible: card.coverShown // qmllint disable unqualified
+            blurFoot: true
+            source: !card.item || card.slim || width <= 0 ? "" // qmllint disable unqualified
+                    : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover // qmllint disable unqualified
+            onStatusChanged: card.coverReady = status === ImageEx.Ready // qmllint disable unqualified
+        }
+    }
+    Component {
+        id: basicCover
+        BasicCoverImage {
+            objectName: "cover"
+            visible: card.coverShown // qmllint disable unqualified
+            source: !card.item || card.slim || width <= 0 ? "" // qmllint disable unqualified
+                    : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover // qmllint disable unqualified
+            onStatusChanged: card.coverReady = status === ImageEx.Ready // qmllint disable unqualified
         }
     }
 }
