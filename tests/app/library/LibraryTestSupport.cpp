@@ -72,6 +72,7 @@ public:
             auto reply = answer({method, req.path, rz::test::QueryPairs(req.target), req.body,
                                  req.get_header_value("User-Agent"), req.get_header_value("X-Emby-Authorization")});
             res.status = reply.Status;
+            if (!reply.Location.empty()) res.set_header("Location", reply.Location);
             if (reply.Drop)
                 res.set_content_provider(1024, reply.ContentType,
                                          [](std::size_t, std::size_t, httplib::DataSink&) { return false; });

@@ -49,6 +49,8 @@ struct Answer {
     std::string ContentType = "application/json";
     // The connection breaks after the headers, before the body.
     bool Drop = false;
+    // A redirect's target (the Emby server only).
+    std::string Location = {};
 
     static Answer Dropped() { return {200, {}, "application/json", true}; }
 };

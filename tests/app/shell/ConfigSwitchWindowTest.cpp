@@ -319,25 +319,30 @@ public:
         const bool emby = source.Type == core::ConnectorType::Emby;
         const std::string root = emby ? "/emby" : "";
         for (int n = 0; n < kCards; ++n) ServePicture(*source.Server, root + "/Items/" + ItemId(n) + "/Images/Primary", emby);
-        // Beside the covers: the server's own address without the segment, and the segment's address
-        // on another host name of the same server.
+        // Beside the covers: the server's own address without the segment, the segment's address on
+        // another host name of the same server, and one of the server's own that redirects there.
+        const std::string port = std::to_string(PortOf(*source.Server));
         const std::string plainPath = "/Items/" + ItemId(500) + "/Images/Primary";
         const std::string strangerPath = "/emby/Items/" + ItemId(501) + "/Images/Primary";
+        const std::string redirectPath = "/emby/Items/" + ItemId(502) + "/Images/Primary";
         ServePicture(*source.Server, plainPath, false);
         ServePicture(*source.Server, strangerPath, true);
+        source.Server->Route("GET", redirectPath, Answer{302, "", "text/plain", false, "http://localhost:" + port + strangerPath});
         StoreSources();
         _program.Start();
         if (!Opened(source) || !OpenAPage(source, 0)) return Fail("no list of " + source.Id + " showed");
         auto* window = _program.Window();
         if (!WaitUntil([&] { return ShownItems(*window, "cover").size() >= 4; }, 30000))
             return Fail("the list showed " + std::to_string(ShownItems(*window, "cover").size()) + " covers");
-        const std::string port = std::to_string(PortOf(*source.Server));
         struct Beside {
-            std::string Address, Path;
+            std::string Address;
             int Status;
         };
-        std::vector<Beside> beside{{"http://127.0.0.1:" + port + plainPath, plainPath, kit::ImageEx::Ready}};
-        if (emby) beside.push_back({"http://localhost:" + port + strangerPath, strangerPath, kit::ImageEx::Error});
+        std::vector<Beside> beside{{"http://127.0.0.1:" + port + plainPath, kit::ImageEx::Ready}};
+        if (emby) {
+            beside.push_back({"http://localhost:" + port + strangerPath, kit::ImageEx::Error});
+            beside.push_back({"http://127.0.0.1:" + port + redirectPath, kit::ImageEx::Error});
+        }
         for (const auto& b : beside) {
             QQmlComponent component(qmlEngine(window));
             component.setData(("import QtQuick\nimport RarezoRurozo.Common\nBasicCoverImage { width: 40; height: 60; source: \"" +
@@ -354,15 +359,19 @@ public:
         for (const auto& request : source.Server->Requests()) {
             if (request.Path.find("/Images/") == std::string::npos) continue;
             if (request.UserAgent.rfind("RarezoRurozo/", 0) != 0) return Fail(request.Path + " went without the user agent");
+            // The stranger's requests, when they reached the server at all, came without it; the
+            // redirecting address, the server's own, with it.
             const bool cover = request.Path.rfind(root + "/Items/", 0) == 0 && request.Path != plainPath &&
                                request.Path != strangerPath;
-            // The stranger's request, when it reached the server at all, came without it.
             const bool expected = emby && cover;
             if (!request.EmbyAuthorization.empty() != expected)
                 return Fail(request.Path + (expected ? " went without" : " went with") + " the Emby authorisation");
             authorised += request.EmbyAuthorization.empty() ? 0 : 1;
         }
         if (emby && authorised < 4) return Fail("only " + std::to_string(authorised) + " covers were asked with it");
+        const auto requests = source.Server->Requests();
+        if (emby && std::count_if(requests.begin(), requests.end(), [&](const SeenRequest& r) { return r.Path == strangerPath; }) < 2)
+            return Fail("the other host name was not asked, directly and through the redirect");
         _program.Stop();
         return 0;
     }
