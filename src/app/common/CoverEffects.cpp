@@ -67,17 +67,27 @@ QImage CoverEffects::VerticalBlurCrossFade(const QImage& source, const BlurCross
         std::copy_n(reinterpret_cast<const QRgb*>(scaled.constScanLine(std::min(sy, h - 1))), o.DestinationWidth,
                     reinterpret_cast<QRgb*>(sharp.scanLine(y)));
     }
-    QImage soft = Blur(sharp, o.BlurAmount);
     auto grain = GrainOf(o.Dark);
-    int start = FadeStart(height, o.Offset);
+    const int start = std::clamp(FadeStart(height, o.Offset), 0, height);
+    // Above the fade the drawing is the sharp picture: only the rows from the fade on are blurred
+    // and blended (the blur reads a band reaching its radius twice above them). Drawn on the UI
+    // thread, a poster's cover costs that share of the work.
+    const int bandTop = std::max(0, start - static_cast<int>(std::ceil(2 * o.BlurAmount)));
+    const QImage soft = start < height ? Blur(sharp.copy(0, bandTop, o.DestinationWidth, height - bandTop), o.BlurAmount)
+                                       : QImage();
     QImage out(o.DestinationWidth, height, QImage::Format_ARGB32);
     bool opaque = true;
     const float tint[3] = {static_cast<float>(o.Tint.redF()), static_cast<float>(o.Tint.greenF()),
                            static_cast<float>(o.Tint.blueF())};
     for (int y = 0; y < height; ++y) {
         auto* a = reinterpret_cast<const QRgb*>(sharp.constScanLine(y));
-        auto* b = reinterpret_cast<const QRgb*>(soft.constScanLine(y));
         auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (y < start) {
+            std::copy_n(a, o.DestinationWidth, d);
+            for (int x = 0; x < o.DestinationWidth && opaque; ++x) opaque = qAlpha(a[x]) == 255;
+            continue;
+        }
+        auto* b = reinterpret_cast<const QRgb*>(soft.constScanLine(y - bandTop));
         float w = CrossFadeWeight(y, start, o.FadeLength);
         for (int x = 0; x < o.DestinationWidth; ++x) {
             float c = grain.Minimum + (grain.Maximum - grain.Minimum) * NoiseHash(x, y);
