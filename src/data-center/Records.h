@@ -65,7 +65,7 @@ struct DanmakuCache {
     json::Text ItemsJson;  // JSON list of DanmakuItem
     json::DateTimeOffset CacheTime;
     // Not stored: what the download that made the record left out. A source fetching in parts
-    // (Bilibili's segments of six minutes) counts the parts that failed and the started minutes of the
+    // (Bilibili's segments of a minute) counts the parts that failed and the started minutes of the
     // media they held; a download stopped at its bound is cut (a stored cut cache says so by its Id,
     // see danmaku::IsCutCacheId).
     std::int32_t FailedParts = 0;

@@ -322,6 +322,7 @@ std::string ImageEx::GetCacheSubFolder() const {
 }
 core::HttpHeaders ImageEx::GetHeaders() const { return {}; }
 QImage ImageEx::DrawImage(QImage bitmap) { return bitmap; }
+ImageEx::PictureRequest ImageEx::PictureFor(QSize drawn, ImagePlacement placement) const { return {drawn, placement}; }
 
 bool ImageEx::IsLoaded() const { return isComponentComplete() && window() != nullptr; }
 
@@ -448,13 +449,17 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
             if (_radius > 0) cornerRadius = _radius * decodeSize.width() / std::max<qreal>(1, width());
         }
     }
+    const PictureRequest asShown{decodeSize, {_fillMode == PreserveAspectFit,
+                                              Qt::Alignment(_horizontalAlignment | _verticalAlignment)}};
+    const PictureRequest request = decodeSize.isValid() ? PictureFor(decodeSize, asShown.Placement) : asShown;
+    // A drawing made of its picture otherwise is rounded once drawn, not the picture inside it.
+    const qreal drawnRadius = request == asShown ? 0 : std::exchange(cornerRadius, 0);
     QImage image;
     bool failed = false;
     try {
         std::string text = uri.isLocalFile() ? uri.toString().toStdString() : uri.toString(QUrl::FullyEncoded).toStdString();
-        ImagePlacement placement{_fillMode == PreserveAspectFit,
-                                 Qt::Alignment(_horizontalAlignment | _verticalAlignment)};
-        image = co_await cache->FetchAsync(text, GetHeaders(), decodeSize, _enableDiskCache, cornerRadius, placement);
+        image = co_await cache->FetchAsync(text, GetHeaders(), request.Size, _enableDiskCache, cornerRadius,
+                                           request.Placement);
     } catch (const std::exception& ex) {
         failed = true;
         spdlog::debug("Image load failed: {}", ex.what());
@@ -471,7 +476,7 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
         _decodingAgain = false;
         if (failed) co_return;
         try {
-            SetImage(DrawImage(std::move(image)));
+            SetImage(Drawn(std::move(image), drawnRadius));
         } catch (const std::exception& ex) {
             spdlog::debug("Image drawing failed: {}", ex.what());
             co_return;
@@ -487,7 +492,7 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
         co_return;
     }
     try {
-        SetImage(DrawImage(std::move(image)));
+        SetImage(Drawn(std::move(image), drawnRadius));
         SetLoading(false);
         SetStatus(Ready);
         emit imageLoaded();
@@ -498,6 +503,11 @@ QCoro::Task<> ImageEx::LoadAsync(QUrl uri, bool keepShown) {
         if (!_holderImage.isEmpty() && uri != _holderImage) TryLoadImage(_holderImage);
         emit imageFailed();
     }
+}
+
+QImage ImageEx::Drawn(QImage picture, qreal radius) {
+    QImage drawn = DrawImage(std::move(picture));
+    return radius > 0 && !drawn.isNull() ? RoundCorners(drawn, radius) : drawn;
 }
 
 void ImageEx::SetLoading(bool loading) {

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "core/HttpClient.h"
+#include "ui-kit/ImageCache.h"
 
 namespace rz::kit {
 
@@ -120,6 +121,18 @@ protected:
     // Turns the decoded picture into what is shown (default: unchanged). It is handed over, so that
     // an override can draw on it without a copy.
     virtual QImage DrawImage(QImage bitmap);
+    // How the picture is decoded for a drawing of `drawn` pixels (default: at that size, placed as the
+    // fill mode and alignments say). DrawImage makes the drawing, of `drawn` pixels, from what it gives;
+    // a picture asked otherwise has the drawing's corners rounded, not its own.
+    struct PictureRequest {
+        QSize Size;
+        ImagePlacement Placement;
+        bool operator==(const PictureRequest& other) const {
+            return Size == other.Size && Placement.Fit == other.Placement.Fit &&
+                   Placement.Alignment == other.Placement.Alignment;
+        }
+    };
+    virtual PictureRequest PictureFor(QSize drawn, ImagePlacement placement) const;
 
     void componentComplete() override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
@@ -133,6 +146,8 @@ private:
     void TryLoadImage(QUrl uri);
     // keepShown: the picture shown stays, and the status with it, until the new one is there.
     QCoro::Task<> LoadAsync(QUrl uri, bool keepShown = false);
+    // DrawImage, its corners then rounded by `radius` pixels.
+    QImage Drawn(QImage picture, qreal radius);
     void SetLoading(bool loading);
     void SetStatus(Status status);
     // The decode size is known: given, or the item's own.

@@ -10,6 +10,7 @@
 #include <QAnimationDriver>
 #include <QBuffer>
 #include <QColor>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQuickImageProvider>
 #include <QQuickItem>
@@ -111,6 +112,37 @@ TEST(QmlBehaviourTest, AWindowShowsTheSameNoticeOnce) {
     show("Loading", 4);
     show("Loaded.", 2);
     EXPECT_FALSE(shown().contains("Loading"));
+    EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
+}
+
+// Every kind of notice goes after its 3.5 s, a failure's too; a lasting one stays until the user acts.
+TEST(QmlBehaviourTest, NoticesOfEveryKindGoInTheirTimeALastingOneStays) {
+    test::QmlHarness qml;
+    auto* window = qml.Create(InWindow(""));
+    ASSERT_NE(window, nullptr);
+    auto shown = [&] {
+        QStringList texts;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->property("displayMs").isValid() && item->isVisible()) texts << item->property("text").toString();
+            for (auto* child : item->childItems()) walk(child);
+        };
+        walk(qobject_cast<QQuickWindow*>(window)->contentItem());
+        texts.sort();
+        return texts;
+    };
+    // Information, error, warning, success; the one in progress ends with the next notice anyway.
+    QElapsedTimer clock;
+    clock.start();
+    for (int type : {0, 1, 2, 3})
+        QMetaObject::invokeMethod(window, "showTip", Q_ARG(QVariant, QStringLiteral("kind %1").arg(type)), Q_ARG(QVariant, type));
+    QMetaObject::invokeMethod(window, "showLastingTip", Q_ARG(QVariant, QStringLiteral("lasting")), Q_ARG(QVariant, 1));
+    EXPECT_EQ(shown(), (QStringList{"kind 0", "kind 1", "kind 2", "kind 3", "lasting"}));
+    test::WaitUntil([&] { return clock.elapsed() >= 3000; }, 4000);
+    EXPECT_EQ(shown().size(), 5) << "none goes before its time";
+    EXPECT_TRUE(test::WaitUntil([&] { return shown() == QStringList{"lasting"}; }, 3000)) << shown().join(", ").toStdString();
+    EXPECT_GE(clock.elapsed(), 3500);
+    QTest::keyClick(qobject_cast<QQuickWindow*>(window), Qt::Key_Shift);
+    EXPECT_TRUE(test::WaitUntil([&] { return shown().isEmpty(); }, 2000)) << "gone once the user acts";
     EXPECT_TRUE(qml.Warnings().isEmpty()) << qml.Warnings().join("\n").toStdString();
 }
 

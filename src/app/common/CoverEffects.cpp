@@ -55,7 +55,7 @@ QImage Blur(const QImage& image, float radius) {
 }  // namespace
 
 QImage CoverEffects::VerticalBlurCrossFade(const QImage& source, const BlurCrossFadeOptions& o) {
-    int height = BlurCrossFadeHeight(source.size(), o);
+    int height = o.Height > 0 ? o.Height : BlurCrossFadeHeight(source.size(), o);
     if (source.isNull() || o.DestinationWidth <= 0 || height <= 0) return {};
     QImage scaled = BasicScale(source, o.DestinationWidth).convertToFormat(QImage::Format_ARGB32);
     // Sharp layer: the picture, mirrored below its bottom edge.
@@ -67,16 +67,27 @@ QImage CoverEffects::VerticalBlurCrossFade(const QImage& source, const BlurCross
         std::copy_n(reinterpret_cast<const QRgb*>(scaled.constScanLine(std::min(sy, h - 1))), o.DestinationWidth,
                     reinterpret_cast<QRgb*>(sharp.scanLine(y)));
     }
-    QImage soft = Blur(sharp, o.BlurAmount);
     auto grain = GrainOf(o.Dark);
-    int start = FadeStart(height, o.Offset);
+    const int start = std::clamp(FadeStart(height, o.Offset), 0, height);
+    // Above the fade the drawing is the sharp picture: only the rows from the fade on are blurred
+    // and blended (the blur reads a band reaching its radius twice above them). Drawn on the UI
+    // thread, a poster's cover costs that share of the work.
+    const int bandTop = std::max(0, start - static_cast<int>(std::ceil(2 * o.BlurAmount)));
+    const QImage soft = start < height ? Blur(sharp.copy(0, bandTop, o.DestinationWidth, height - bandTop), o.BlurAmount)
+                                       : QImage();
     QImage out(o.DestinationWidth, height, QImage::Format_ARGB32);
+    bool opaque = true;
     const float tint[3] = {static_cast<float>(o.Tint.redF()), static_cast<float>(o.Tint.greenF()),
                            static_cast<float>(o.Tint.blueF())};
     for (int y = 0; y < height; ++y) {
         auto* a = reinterpret_cast<const QRgb*>(sharp.constScanLine(y));
-        auto* b = reinterpret_cast<const QRgb*>(soft.constScanLine(y));
         auto* d = reinterpret_cast<QRgb*>(out.scanLine(y));
+        if (y < start) {
+            std::copy_n(a, o.DestinationWidth, d);
+            for (int x = 0; x < o.DestinationWidth && opaque; ++x) opaque = qAlpha(a[x]) == 255;
+            continue;
+        }
+        auto* b = reinterpret_cast<const QRgb*>(soft.constScanLine(y - bandTop));
         float w = CrossFadeWeight(y, start, o.FadeLength);
         for (int x = 0; x < o.DestinationWidth; ++x) {
             float c = grain.Minimum + (grain.Maximum - grain.Minimum) * NoiseHash(x, y);
@@ -91,10 +102,14 @@ QImage CoverEffects::VerticalBlurCrossFade(const QImage& source, const BlurCross
             int channel[3];
             for (int i = 0; i < 3; ++i)
                 channel[i] = std::clamp(static_cast<int>(std::lround((sharpRgb[i] + (blended[i] - sharpRgb[i]) * w) * 255)), 0, 255);
-            d[x] = qRgba(channel[0], channel[1], channel[2], 255);
+            // A clear part of the picture stays clear (what lies under the cover shows through).
+            const int alpha = static_cast<int>(std::lround(qAlpha(a[x]) + (qAlpha(b[x]) - qAlpha(a[x])) * w));
+            d[x] = qRgba(channel[0], channel[1], channel[2], std::clamp(alpha, 0, 255));
+            opaque = opaque && alpha >= 255;
         }
     }
-    return out;
+    // In a format the renderers draw as it is.
+    return out.convertToFormat(opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
 }
 
 }  // namespace rz::app

@@ -23,6 +23,8 @@ public:
 
     struct BlurCrossFadeOptions {
         int DestinationWidth = 320;
+        // The drawing's height; 0: the scaled picture's, grown by Offset when asked.
+        int Height = 0;
         double Offset = 0.4;
         bool AppendOffsetHeight = true;
         int FadeLength = 68;
@@ -34,6 +36,7 @@ public:
     static int BlurCrossFadeHeight(QSize source, const BlurCrossFadeOptions& options);
     // The first row of the fade.
     static int FadeStart(int height, double offset);
+    // A clear part of the picture stays clear; an opaque picture gives an opaque drawing.
     static QImage VerticalBlurCrossFade(const QImage& source, const BlurCrossFadeOptions& options);
 };
 

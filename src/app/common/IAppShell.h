@@ -60,6 +60,9 @@ public:
     virtual bool HasOpenPlayers() const { return false; }
 
     virtual QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) = 0;
+    // A tip that stays until the user acts (a key or a button), for a sentence too long to read in a
+    // tip's time; a shell that cannot keep one shows a tip.
+    virtual QCoro::Task<> ShowLastingTipAsync(QString text, kit::InfoType type) { return ShowTipAsync(std::move(text), type); }
     // Asks a yes-or-no question over the window that is shown (the startup page over the hidden main
     // window, the main window): true for Confirm; false for Cancel or Escape, when a newer question
     // replaces it, when its window goes away or there is none.

@@ -438,6 +438,14 @@ void AppViewModel::ChangeTheme(kit::ElementTheme theme) {
 }
 
 QCoro::Task<> AppViewModel::ShowTipAsync(QString text, kit::InfoType type) {
+    if (auto* target = TipWindow()) co_await target->ShowTipAsync(std::move(text), type);
+}
+
+QCoro::Task<> AppViewModel::ShowLastingTipAsync(QString text, kit::InfoType type) {
+    if (auto* target = TipWindow()) co_await target->ShowLastingTipAsync(std::move(text), type);
+}
+
+IShellWindow* AppViewModel::TipWindow() const {
     IShellWindow* target = nullptr;
     if (_activatedWindow && _activatedWindow->IsTipWindow() && _windows.contains(_activatedWindow))
         target = _activatedWindow;
@@ -447,8 +455,7 @@ QCoro::Task<> AppViewModel::ShowTipAsync(QString text, kit::InfoType type) {
                 target = w;
                 break;
             }
-    if (!target) co_return;
-    co_await target->ShowTipAsync(std::move(text), type);
+    return target;
 }
 
 IShellWindow* AppViewModel::QuestionWindow() const {

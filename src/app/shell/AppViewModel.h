@@ -191,6 +191,7 @@ public:
     void HideAllWindows();
     void ChangeTheme(kit::ElementTheme theme);
     QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type);
+    QCoro::Task<> ShowLastingTipAsync(QString text, kit::InfoType type) override;
     // Emits confirmRequested for the main window's dialog, or startupConfirmRequested for the
     // startup window's, over the window that is shown (QuestionWindow); the dialog answers with
     // answerConfirm.
@@ -201,6 +202,8 @@ public:
     // The window a question is asked over: the last active one while it is shown, else a shown main
     // window, else a shown startup window; with none shown, the main window, else the startup window.
     IShellWindow* QuestionWindow() const;
+    // The window that shows tips: the active one when it does, else the first that does.
+    IShellWindow* TipWindow() const;
     void CheckUpdate();
     void HideUpdate();
     void ShowUpdate();

@@ -7,7 +7,8 @@
 #include "app/library/LibraryDependencies.h"
 #include "app/common/AppToolkit.h"
 #include "app/shell/AppViewModel.h"
-#include "app/shell/CoverImages.h"
+#include "app/common/CoverImages.h"
+#include "app/shell/CoverRequest.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/SourceKindRegistration.h"
 #include "app/shell/NotificationViewModel.h"
@@ -130,8 +131,9 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Initialize() {
     g_kernel = builder.Build();
     kit::ShareDependencies::SetKernel(g_kernel);
     // The pages' pictures are cached in the open configuration's folder, which the settings page
-    // measures and clears.
+    // measures and clears; covers carry the headers the open source's server asks for.
     kit::ImageEx::UseDefaultCacheSubFolder(&CoverRequest::OpenConfigFolder);
+    CoverHeaders::Use(&CoverRequest::HeadersFor);
     RegisterSharedClientViewModels(*g_kernel);
     RegisterStartupViewModels(*g_kernel);
     // Files pages first: a configuration change clears files, media library, recently played in order.
@@ -159,6 +161,7 @@ std::shared_ptr<kit::Kernel> GlobalDependencies::Kernel() {
 
 void GlobalDependencies::Reset() {
     kit::ImageEx::UseDefaultCacheSubFolder(nullptr);
+    CoverHeaders::Use(nullptr);
     kit::ShareDependencies::SetKernel(nullptr);
     g_kernel.reset();
 }

@@ -108,6 +108,12 @@ QCoro::Task<> QmlWindow::ShowTipAsync(QString text, kit::InfoType type) {
     co_return;
 }
 
+QCoro::Task<> QmlWindow::ShowLastingTipAsync(QString text, kit::InfoType type) {
+    if (_window)
+        QMetaObject::invokeMethod(_window, "showLastingTip", Q_ARG(QVariant, text), Q_ARG(QVariant, static_cast<int>(type)));
+    co_return;
+}
+
 namespace {
 // The start-up benchmark measures the time to a main or startup window's first frame: it is printed
 // under RZ_PRINT_FIRST_FRAME, and the program exits there under RZ_EXIT_AFTER_FIRST_FRAME.

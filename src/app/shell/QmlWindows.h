@@ -44,6 +44,7 @@ public:
     void Close() override;
     void ChangeTheme(kit::ElementTheme theme) override;
     QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) override;
+    QCoro::Task<> ShowLastingTipAsync(QString text, kit::InfoType type) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

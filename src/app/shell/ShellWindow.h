@@ -32,6 +32,8 @@ public:
     // Main and startup windows show in-app tips.
     virtual bool IsTipWindow() const { return Kind() != WindowKind::Other; }
     virtual QCoro::Task<> ShowTipAsync(QString text, kit::InfoType type) = 0;
+    // A tip that stays until the user acts; a window that cannot keep one shows a tip.
+    virtual QCoro::Task<> ShowLastingTipAsync(QString text, kit::InfoType type) { return ShowTipAsync(std::move(text), type); }
     // Stops reacting to activation, close and geometry changes and saves the placement (restart).
     virtual void UnregisterAndSaveState() {}
     // Reacts to them again: the restart could not start the new program, this one goes on.

@@ -554,6 +554,7 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
     (void)tip;
     bool imported = false;
     QString reason;
+    bool lasting = false;
     std::vector<SettingNames> withheld;
     std::optional<std::string> leftOutMpvOption;
     QPointer<StartupPageViewModel> self(this);
@@ -600,6 +601,8 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
     } catch (const ConfigPackageError& error) {
         core::LogException(spdlog::level::err, error, "Failed to import connector config.");
         reason = ImportProblemText(error);
+        // Naming the entry and the setting, the sentence takes longer to read than a tip shows.
+        lasting = error.Problem() == ConfigPackageProblem::SettingTooLong;
     } catch (const std::exception& error) {
         core::LogException(spdlog::level::err, error, "Failed to import connector config.");
     }
@@ -607,7 +610,10 @@ QCoro::Task<> StartupPageViewModel::ImportConfigAsync(QString packagePath) {
     if (!imported) {
         auto text = ResourceToolkit::Text(StringNames::ImportConfigFailed);
         if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
-        co_await ShowTipAsync(text, kit::InfoType::Error);
+        if (lasting)
+            co_await _kernel.GetRequiredService<IAppShell>()->ShowLastingTipAsync(text, kit::InfoType::Error);
+        else
+            co_await ShowTipAsync(text, kit::InfoType::Error);
         co_return;
     }
     co_await ShowTipAsync(ResourceToolkit::Text(StringNames::Imported), kit::InfoType::Success);

@@ -25,7 +25,7 @@ struct BiliDownloadLimits {
 };
 
 // Series (anime and cinema partitions), videos by av/BV id, their episodes and parts (a single-part
-// video has its one part), and the danmaku of one part fetched a segment of six minutes at a time, at
+// video has its one part), and the danmaku of one part fetched a segment of a minute at a time, at
 // most six at once. Each comment counts against the download's bound as it arrives, in its stored
 // form: the earliest segments' comments are kept, a later segment gives way to an earlier one, and no
 // segment starts once those before it reach the bound, so that what is held is what is kept. A

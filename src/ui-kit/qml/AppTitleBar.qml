@@ -3,7 +3,7 @@ import RarezoRurozo.Kit
 import QtQuick.Controls
 import QtQuick.Layouts
 
-// The bar at the top of a window's content: back and pane buttons, icon, title and subtitle, and
+// The bar at the top of a window's content: back and pane buttons, title and subtitle, and
 // the header, left-edge, content, centre and footer slots. It grows taller when a slot is used,
 // dims its parts while the window is inactive, and turns compact (title hidden) when its content no
 // longer fits, expanding again once it is as wide as it was then. The system keeps the window frame:
@@ -13,7 +13,6 @@ LayoutItem {
 
     property Component header: null
     property Component leftEdgeElement: null
-    property string iconSource
     property string title
     property string subtitle
     property Component content: null
@@ -99,16 +98,6 @@ LayoutItem {
             sourceComponent: root.leftEdgeElement
             active: root.leftEdgeElement !== null
             visible: active
-        }
-        Image {
-            objectName: "icon"
-            source: root.iconSource
-            visible: root.iconSource.length > 0
-            sourceSize.width: 16
-            sourceSize.height: 16
-            Layout.preferredWidth: 16
-            Layout.preferredHeight: 16
-            Layout.leftMargin: Theme.spacingSmall
         }
         Loader {
             objectName: "header"

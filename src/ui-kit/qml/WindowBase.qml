@@ -40,11 +40,13 @@ ApplicationWindow {
     // stay within (a window with a column of its own at the right narrows it).
     property real tipAreaWidth: width
 
-    // Shows a transient notice at the bottom of the window for 3.5 seconds; a failure's stays until the
-    // user acts (a key or a button), so that a long sentence is read whole. A new notice ends the
-    // "in progress" ones still showing (their work has come to its result) and the same notice shown
-    // before (a retry clicked twice that failed twice says it once).
-    function showTip(text, type) {
+    // Shows a transient notice at the bottom of the window for 3.5 seconds, whatever its kind. A new
+    // notice ends the "in progress" ones still showing (their work has come to its result) and the same
+    // notice shown before (a retry clicked twice that failed twice says it once).
+    function showTip(text, type) { showNotice(text, type, false) }
+    // The same, staying until the user acts (a key or a button): a sentence too long to read in that time.
+    function showLastingTip(text, type) { showNotice(text, type, true) }
+    function showNotice(text, type, lasting) {
         for (let i = 0; i < tipHost.children.length; ++i) {
             const shown = tipHost.children[i]
             if (shown.visible && (shown.status === 4 || (shown.status === type && shown.text === text))) shown.dismiss()
@@ -52,7 +54,7 @@ ApplicationWindow {
         // The tip's file (and its shadow's effects) compiles with the first tip, not with the window.
         if (!tipComponent) tipComponent = Qt.createComponent("qrc:/qt/qml/RarezoRurozo/Kit/TipPopup.qml")
         const tip = tipComponent.createObject(tipHost, {
-            text: text, keep: type === StatusTip.Error,
+            text: text, keep: lasting,
             maximumWidth: Math.max(160, Math.min(480, root.tipAreaWidth - 2 * Theme.spacingLarge)) })
         tip.hidden.connect(() => tip.destroy())
         tip.show(type)

@@ -313,6 +313,38 @@ TEST_P(FavoritesTest, ASwitchMidLoadLogsNoErrorAFailureDoes) {
     }
 }
 
+// A row that fails alone logs its own line, as each server's loader words it.
+TEST_P(FavoritesTest, EachFailedRowLogsItsOwnLine) {
+    struct Row {
+        const char* Type;  // "Person": the people call
+        const char* Emby;
+        const char* Jellyfin;
+    };
+    const Row rows[] = {{"Movie", "Failed to load movie favorites.", "Failed to load movie favorites."},
+                        {"Series", "Failed to load series favorites.", "Failed to load series favorites."},
+                        {"Episode", "Failed to load episode favorites.", "Failed to get Jellyfin favorite episodes."},
+                        {"Person", "Failed to load people favorites.", "Failed to load people favorites."}};
+    for (const auto& failing : rows) {
+        SCOPED_TRACE(failing.Type);
+        const std::string type = failing.Type;
+        library->Fake().Route("GET", paths.Items, [&](const SeenRequest& r) {
+            auto asked = r.Value(Key("IncludeItemTypes"));
+            return asked == type ? Answer{500, "{}"} : Answer{200, ItemsReply({})};
+        });
+        library->Fake().Route("GET", paths.Persons, [&](const SeenRequest&) {
+            return type == "Person" ? Answer{500, "{}"} : Answer{200, ItemsReply({})};
+        });
+        MediaFavoritesPageViewModel page(library);
+        ErrorLines errors;
+        QCoro::waitFor(page.RefreshAsync());
+        const auto text = errors.Text();
+        for (const auto& row : rows) {
+            const std::string line = IsEmby() ? row.Emby : row.Jellyfin;
+            EXPECT_EQ(text.find(line) != std::string::npos, &row == &failing) << line << " in:\n" << text;
+        }
+    }
+}
+
 // A configuration switch empties the overview and each full favourite list; each loads anew after it.
 TEST_P(FavoritesTest, ASwitchEmptiesTheFullFavouriteListsToo) {
     served.Set("Movie", {HomeItem(1)});

@@ -260,8 +260,9 @@ protected:
         for (auto* cover : FindAll("cover")) {
             if (cover->property("status").toInt() != 1) continue;
             QObject* entry = nullptr;
+            // A loader's "item" is what it made.
             for (auto* up = cover->parentItem(); up && !entry; up = up->parentItem())
-                entry = up->property("item").value<QObject*>();
+                entry = up->inherits("QQuickLoader") ? nullptr : up->property("item").value<QObject*>();
             if (!entry) continue;
             int n = NumberOf(entry->property("id").toString());
             if (n < 0) continue;

@@ -120,11 +120,11 @@ TEST_P(HomeTest, EachBlockAsksForItsShareWithTheHomeLimits) {
         // Both item queries go to the user's items: the suggestions and the library's newest.
         std::map<std::string, Pairs> byKind;
         for (const auto& r : RequestsTo(paths.Items)) byKind[r.Value("SortBy")] = r.Query;
-        SeenRequest random{"GET", paths.Items, byKind["Random"], ""};
+        SeenRequest random{"GET", paths.Items, byKind["Random"], "", "", ""};
         EXPECT_EQ(random.Value("Limit"), "8");
         EXPECT_EQ(random.Value("IncludeItemTypes"), "Movie,Series");
         EXPECT_EQ(random.Value("Filters"), "IsUnplayed");
-        SeenRequest newest{"GET", paths.Items, byKind["DateLastContentAdded,DateCreated,SortName"], ""};
+        SeenRequest newest{"GET", paths.Items, byKind["DateLastContentAdded,DateCreated,SortName"], "", "", ""};
         EXPECT_EQ(newest.Value("Limit"), "16");
         EXPECT_EQ(newest.Value("ParentId"), ItemId(900));
         EXPECT_EQ(newest.Value("SortOrder"), "Descending");

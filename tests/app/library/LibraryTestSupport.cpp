@@ -69,8 +69,10 @@ public:
     std::shared_ptr<IMediaServer> Server() override { return _server; }
     void Route(const std::string& method, const std::string& path, std::function<Answer(const SeenRequest&)> answer) override {
         _fake.On(method, path, [answer, method](const httplib::Request& req, httplib::Response& res) {
-            auto reply = answer({method, req.path, rz::test::QueryPairs(req.target), req.body});
+            auto reply = answer({method, req.path, rz::test::QueryPairs(req.target), req.body,
+                                 req.get_header_value("User-Agent"), req.get_header_value("X-Emby-Authorization")});
             res.status = reply.Status;
+            if (!reply.Location.empty()) res.set_header("Location", reply.Location);
             if (reply.Drop)
                 res.set_content_provider(1024, reply.ContentType,
                                          [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
@@ -81,7 +83,8 @@ public:
     std::vector<SeenRequest> Requests() const override {
         std::vector<SeenRequest> out;
         for (const auto& r : _fake.Requests())
-            out.push_back({r.Method, r.Target.substr(0, r.Target.find('?')), rz::test::QueryPairs(r.Target), r.Body});
+            out.push_back({r.Method, r.Target.substr(0, r.Target.find('?')), rz::test::QueryPairs(r.Target), r.Body,
+                           r.Header("User-Agent"), r.Header("X-Emby-Authorization")});
         return out;
     }
     std::string ImageRoot() const override { return _fake.Url() + "/emby"; }
@@ -113,13 +116,13 @@ public:
     std::shared_ptr<IMediaServer> Server() override { return _server; }
     void Route(const std::string& method, const std::string& path, std::function<Answer(const SeenRequest&)> answer) override {
         _fake.Handle(method, path, [answer](const jellyfin::test::RecordedRequest& r) {
-            auto reply = answer({r.Method, r.Path, r.Query, r.Body});
+            auto reply = answer({r.Method, r.Path, r.Query, r.Body, r.UserAgent, r.EmbyAuthorization});
             return jellyfin::test::FakeReply{reply.Status, reply.Body, reply.Drop};
         });
     }
     std::vector<SeenRequest> Requests() const override {
         std::vector<SeenRequest> out;
-        for (const auto& r : _fake.Requests()) out.push_back({r.Method, r.Path, r.Query, r.Body});
+        for (const auto& r : _fake.Requests()) out.push_back({r.Method, r.Path, r.Query, r.Body, r.UserAgent, r.EmbyAuthorization});
         return out;
     }
     std::string ImageRoot() const override { return _fake.Url(); }

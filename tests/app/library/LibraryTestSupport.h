@@ -32,6 +32,9 @@ struct SeenRequest {
     std::string Path;
     Pairs Query;
     std::string Body;
+    // The request's User-Agent and X-Emby-Authorization headers (empty when absent).
+    std::string UserAgent;
+    std::string EmbyAuthorization;
 
     // The values of a key, in order.
     std::vector<std::string> Values(const std::string& key) const;
@@ -46,6 +49,8 @@ struct Answer {
     std::string ContentType = "application/json";
     // The connection breaks after the headers, before the body.
     bool Drop = false;
+    // A redirect's target (the Emby server only).
+    std::string Location = {};
 
     static Answer Dropped() { return {200, {}, "application/json", true}; }
 };

@@ -80,9 +80,9 @@ public:
         }
         auto cache = OneAnimeSearcher::GetDanmaku(media, token);
         cache->FailedParts = FailedParts;
-        cache->Parts = 3;
-        // Segments of six minutes of a 15-minute video.
-        cache->MissingMinutes = 6 * FailedParts;
+        // Segments of a minute of a 15-minute video.
+        cache->Parts = 15;
+        cache->MissingMinutes = FailedParts;
         cache->Minutes = 15;
         cache->IsCut = IsCut;
         if (IsCut) cache->Id = danmaku::CutCacheId(cache->Id.value_or(""));

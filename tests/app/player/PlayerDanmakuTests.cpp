@@ -270,7 +270,7 @@ TEST_F(PlayerDanmakuTest, APartialDownloadSaysWhatIsMissing) {
     ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && !danmaku->IsLoading(); }));
     const QString dandanplay = ResourceToolkit::Text(StringNames::DanDanPlay);
     EXPECT_EQ(danmaku->CountText(), ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {"2"}));
-    EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Format(StringNames::DanmakuPartlyMissing, {"6", "15", dandanplay}));
+    EXPECT_EQ(danmaku->Problem(), ResourceToolkit::Format(StringNames::DanmakuPartlyMissing, {"1", "15", dandanplay}));
     EXPECT_TRUE(danmaku->CanRetry());
 
     auto gate = std::make_shared<rz::test::Gate>();

@@ -456,7 +456,7 @@ TEST_F(DanmakuWindowTest, ThePanelSaysWhatIsMissingAndTheSearchNamesBilibili) {
     ASSERT_TRUE(WaitFor([&] { return danmaku->IsDanmakuEnabled() && retry->isVisible(); }, 15s));
     const QString dandanplay = ResourceToolkit::Text(StringNames::DanDanPlay);
     EXPECT_EQ(problem->property("text").toString(),
-              ResourceToolkit::Format(StringNames::DanmakuPartlyMissing, {"6", "15", dandanplay}));
+              ResourceToolkit::Format(StringNames::DanmakuPartlyMissing, {"1", "15", dandanplay}));
     EXPECT_TRUE(summary->property("text").toString().contains(
         ResourceToolkit::Format(StringNames::DanmakuCountTemplate, {"2"})));
     EXPECT_FALSE(loading->isVisible());

@@ -46,6 +46,23 @@ TEST(RestartWindowTest, ASwitchWhoseRestartCannotStartSaysWhyAndTheWindowStillCl
                 ::testing::ExitedWithCode(0), "");
 }
 
+// Covers of a server that guards its pictures, and of one that does not.
+class CoverAuthorizationWindowTest : public ::testing::TestWithParam<core::ConnectorType> {};
+
+TEST_P(CoverAuthorizationWindowTest, CoversCarryTheEmbyAuthorizationToTheirServerOnly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto type = GetParam();
+    EXPECT_EXIT(std::_Exit([type] {
+                    rz::test::TempHome home;
+                    return SwitchRun(type, type).RunGuardedCovers();
+                }()),
+                ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, CoverAuthorizationWindowTest,
+                         ::testing::Values(core::ConnectorType::Emby, core::ConnectorType::Jellyfin),
+                         [](const auto& info) { return std::string(core::EnumName(info.param)); });
+
 INSTANTIATE_TEST_SUITE_P(Sources, ConfigSwitchWindowTest,
                          ::testing::Values(SwitchCase{"EmbyAndEmby", core::ConnectorType::Emby, core::ConnectorType::Emby},
                                            SwitchCase{"JellyfinAndJellyfin", core::ConnectorType::Jellyfin,

@@ -1,11 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QHostAddress>
+#include <QTcpServer>
+
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "ShellTestSupport.h"
 #include "app/common/CoverEffects.h"
-#include "app/shell/CoverImages.h"
+#include "app/common/CoverImages.h"
+#include "app/servers/EmbyClientFactory.h"
+#include "app/shell/CoverRequest.h"
 #include "app/common/SettingsToolkit.h"
+#include "ui-kit/ImageCache.h"
 
 namespace rz::app::test {
 namespace {
@@ -49,30 +58,71 @@ TEST(CoverRequestTest, CacheFolderOnlyForWellFormedIds) {
     EXPECT_EQ(CoverRequest::CacheSubFolder(std::nullopt), "");
 }
 
-TEST(CoverRequestTest, EmbyHeaderCarriesTheTokenAndIdentity) {
-    EmbyConnectorConfig config;
-    config.AccessToken = "tok";
-    config.UserId = "u1";
-    auto header = CoverRequest::EmbyAuthorizeHeader(config, "dev", "1.2.3.4");
-    EXPECT_EQ(header.rfind("MediaBrowser Token=\"tok\", UserId=\"u1\", Client=\"RarezoRurozo\", Device=\"", 0), 0u);
-    EXPECT_NE(header.find("DeviceId=\"dev\", Version=\"1.2.3.4\""), std::string::npos);
-    config.AccessToken.reset();
-    EXPECT_EQ(CoverRequest::EmbyAuthorizeHeader(config, "dev", "1"), "");
-}
-
+// The authorisation is the shared Emby client's, sent once that client holds the configuration.
 TEST(CoverRequestTest, HeadersOfTheOpenEmbyConfiguration) {
-    ShellFixture f;
+    ShellFixture f({}, [](kit::KernelBuilder& builder) { builder.AddSingleton<EmbyClientFactory>(); });
+    // A port nobody listens on: the client's ping fails at once, its configuration stays.
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const int port = closed.serverPort();
+    closed.close();
+    const std::string server = "http://127.0.0.1:" + std::to_string(port);
     f.StoreConfig(MakeConfig("e", ConnectorType::Emby,
-                             R"({"Name":"E","UserName":"u","UserId":"9","Host":"http://media.lan","Port":8096,"Path":"","Password":"","AccessToken":"tok","BackupLinesJson":""})"));
+                             R"({"Name":"E","UserName":"u","UserId":"9","Host":"http://127.0.0.1","Port":)" +
+                                 std::to_string(port) +
+                                 R"(,"Path":"","Password":"","AccessToken":"tok","BackupLinesJson":""})"));
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::LastOpenConfig, "e");
     ASSERT_TRUE(QCoro::waitFor(f.App().ReloadConfigAsync("e")));
-    auto own = CoverRequest::HeadersFor(QUrl("http://media.lan:8096/emby/Items/1/Images/Primary"));
-    auto other = CoverRequest::HeadersFor(QUrl("http://cdn.example/emby/Items/1/Images/Primary"));
-    ASSERT_EQ(own.size(), 2u);
-    EXPECT_EQ(own[0].first, "User-Agent");
-    EXPECT_EQ(own[1].first, "X-Emby-Authorization");
-    ASSERT_EQ(other.size(), 1u);
-    EXPECT_EQ(other[0].first, "User-Agent");
+    const QUrl own(QString::fromStdString(server + "/emby/Items/1/Images/Primary"));
+    auto names = [](const core::HttpHeaders& headers) {
+        std::vector<std::string> out;
+        for (const auto& [name, value] : headers) out.push_back(name);
+        return out;
+    };
+    auto factory = f.Kernel()->GetRequiredService<EmbyClientFactory>();
+    if (!factory->Settings()) {
+        EXPECT_EQ(names(CoverRequest::HeadersFor(own)), std::vector<std::string>{"User-Agent"});
+        (void)QCoro::waitFor(factory->GetOrCreateClientAsync());
+    }
+    ASSERT_TRUE(factory->Settings());
+    auto headers = CoverRequest::HeadersFor(own);
+    ASSERT_EQ(names(headers), (std::vector<std::string>{"User-Agent", "X-Emby-Authorization"}));
+    EXPECT_EQ(headers[0].second.rfind("RarezoRurozo/", 0), 0u);
+    EXPECT_EQ(headers[1].second, factory->GetEmbyAuthorizeHeader());
+    EXPECT_NE(headers[1].second.find(R"(Token="tok")"), std::string::npos);
+    for (const char* other : {"http://cdn.example/emby/Items/1/Images/Primary", "/Items/1/Images/Primary",
+                              "/Emby/Items/1/Images/Primary"}) {
+        QUrl address(other[0] == '/' ? QString::fromStdString(server) + other : QString(other));
+        EXPECT_EQ(names(CoverRequest::HeadersFor(address)), std::vector<std::string>{"User-Agent"}) << other;
+    }
+}
+
+// A blurred cover's drawing has the size of its item: the picture covers its top part, its mirror
+// the rest. The poster of 1000 x 1500 in an item of 320 x 672 is the worked example: picture 320 x 480.
+TEST(CoverEffectsTest, BlurredCoverFillsItsItem) {
+    struct Case { QSize Picture, Item; double Offset; bool Append; QSize Decoded; };
+    for (const auto& c : {Case{{1000, 1500}, {320, 672}, 0.4, true, {320, 480}},
+                          Case{{1000, 1500}, {320, 672}, 0.4, false, {320, 672}},
+                          Case{{1920, 1080}, {272, 153}, 0.4, true, {272, 109}},
+                          Case{{1000, 1500}, {200, 300}, 0, true, {200, 300}},
+                          Case{{300, 3000}, {260, 147}, 0.4, true, {260, 105}}}) {
+        SCOPED_TRACE(std::to_string(c.Item.width()) + "x" + std::to_string(c.Item.height()));
+        QImage picture(c.Picture, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QByteArray png;
+        QBuffer buffer(&png);
+        picture.save(&buffer, "PNG");
+        const auto request = BlurCoverImage::PictureOf(c.Item, c.Offset, c.Append);
+        const QImage decoded = kit::DecodeImage(png.toStdString(), request.Size, 0, nullptr, request.Placement);
+        EXPECT_EQ(decoded.size(), c.Decoded);
+        CoverEffects::BlurCrossFadeOptions options;
+        options.DestinationWidth = decoded.width();
+        options.Offset = c.Offset;
+        options.AppendOffsetHeight = c.Append;
+        const QImage drawn = CoverEffects::VerticalBlurCrossFade(decoded, options);
+        EXPECT_EQ(drawn.width(), c.Item.width());
+        EXPECT_NEAR(drawn.height(), c.Item.height(), 1);
+    }
 }
 
 TEST(CoverEffectsTest, CrossFadeWeights) {

@@ -586,20 +586,26 @@ TEST_F(HostilePictureRoadsTest, EachControlShowsAnOutsideNameAsTextAndReadsNoPic
 // The plain pictures of the QML that ships, each with the one road its source comes by. A plain Image
 // (BorderImage, AnimatedImage) reads a file on Qt's picture thread, unbounded and unguarded (a pipe
 // holds it in open() for good, and the exit with it): none may be given a user's or a server's
-// picture, which goes through ImageEx. A new one must be added here with its road.
+// picture, which goes through ImageEx. A new one must be added here with its road: the source its
+// file gives it, and why that source is safe.
 TEST(PlainImageRoadsTest, EveryPlainImageDrawsOnlyPackagedOrDrawnPictures) {
-    const std::map<QString, std::vector<const char*>> roads{
+    struct Road {
+        const char* Source;
+        const char* Why;
+    };
+    const std::map<QString, std::vector<Road>> roads{
         {"RarezoRurozo/Startup/ConnectorConfigItemControl.qml",
-         {"the kind's packaged picture: the view model's packagedIcon, empty for the configuration's own"}},
-        {"RarezoRurozo/Startup/ConnectorGlyph.qml", {"the kind's packaged picture: Connectors.icon(type)"}},
-        {"RarezoRurozo/Startup/QrSignInPanel.qml", {"the sign-in code the program draws, as a data: PNG"}},
-        {"RarezoRurozo/Kit/PathIcon.qml", {"the kit's icons, drawn: image://kiticon"}},
-        {"RarezoRurozo/Kit/AppTitleBar.qml", {"iconSource, which no window sets"}},
-        {"RarezoRurozo/Kit/CardControl.qml", {"a card's shadow and face, drawn: image://kitcard"}},
+         {{"source: picture.packagedSource",
+           "the kind's packaged picture: the view model's packagedIcon, empty for the configuration's own"}}},
+        {"RarezoRurozo/Startup/ConnectorGlyph.qml", {{"source: root.source", "the kind's packaged picture: Connectors.icon(type)"}}},
+        {"RarezoRurozo/Startup/QrSignInPanel.qml", {{"source: root.image", "the sign-in code the program draws, as a data: PNG"}}},
+        {"RarezoRurozo/Kit/PathIcon.qml", {{"image://kiticon", "the kit's icons, drawn"}}},
+        {"RarezoRurozo/Kit/CardControl.qml", {{"surface.patch.source", "a card's shadow and face, drawn: image://kitcard"}}},
     };
     const QRegularExpression plain(QStringLiteral(R"(^\s*(Image|BorderImage|AnimatedImage|AnimatedSprite)\s*\{)"),
                                    QRegularExpression::MultilineOption);
     std::map<QString, std::size_t> found;
+    std::map<QString, QString> texts;
     int files = 0;
     for (QDirIterator it(QStringLiteral(":/qt/qml/RarezoRurozo"), {QStringLiteral("*.qml")}, QDir::Files,
                          QDirIterator::Subdirectories);
@@ -610,7 +616,11 @@ TEST(PlainImageRoadsTest, EveryPlainImageDrawsOnlyPackagedOrDrawnPictures) {
         const QString text = QString::fromUtf8(file.readAll());
         std::size_t count = 0;
         for (auto match = plain.globalMatch(text); match.hasNext(); match.next()) ++count;
-        if (count) found[file.fileName().mid(int(std::strlen(":/qt/qml/")))] += count;
+        if (count) {
+            const QString name = file.fileName().mid(int(std::strlen(":/qt/qml/")));
+            found[name] += count;
+            texts[name] = text;
+        }
     }
     ASSERT_GT(files, 50) << "the shipped QML was not found";
     for (const auto& [name, count] : found) {
@@ -618,6 +628,9 @@ TEST(PlainImageRoadsTest, EveryPlainImageDrawsOnlyPackagedOrDrawnPictures) {
         EXPECT_NE(road, roads.end()) << name.toStdString() << " has a plain picture of no known road";
         if (road != roads.end()) {
             EXPECT_EQ(count, road->second.size()) << name.toStdString();
+            for (const auto& known : road->second)
+                EXPECT_TRUE(texts[name].contains(QLatin1String(known.Source)))
+                    << name.toStdString() << " no longer takes " << known.Source << " (" << known.Why << ")";
         }
     }
     for (const auto& [name, road] : roads) EXPECT_TRUE(found.count(name)) << name.toStdString() << " no longer has it";

@@ -18,8 +18,10 @@ namespace rz::app::test {
 
 QApplication& EnsureApplication() {
     static QApplication* app = [] {
-        // Under a window manager (tests/support/with-openbox) the windows go to its X display.
-        if (!qEnvironmentVariableIsSet("RZ_WINDOW_MANAGER")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        // Under a window manager (tests/support/with-openbox), and on the OpenGL road, the windows go
+        // to the X display.
+        if (!qEnvironmentVariableIsSet("RZ_WINDOW_MANAGER") && qgetenv("QSG_RHI_BACKEND") != "opengl")
+            qputenv("QT_QPA_PLATFORM", "offscreen");
         qputenv("RZ_ASSETS", RZ_SOURCE_ASSETS);
         static int argc = 1;
         static char name[] = "rz_app_tests";
@@ -29,7 +31,7 @@ QApplication& EnsureApplication() {
     return *app;
 }
 
-ShellFixture::ShellFixture(PlayerSetup setup) {
+ShellFixture::ShellFixture(PlayerSetup setup, const std::function<void(kit::KernelBuilder&)>& more) {
     EnsureApplication();
     kit::KernelBuilder builder;
     rz::test::AddAppToolkits(builder, std::filesystem::path(RZ_SOURCE_ASSETS))
@@ -39,6 +41,7 @@ ShellFixture::ShellFixture(PlayerSetup setup) {
         .AddSingleton<INotificationViewModel, NotificationViewModel>();
     GlobalDependencies::AddShellInterfaces(builder);
     GlobalDependencies::AddPlayers(builder, std::move(setup));
+    if (more) more(builder);
     _kernel = builder.Build();
     kit::ShareDependencies::SetKernel(_kernel);
     SettingsToolkit::WriteLocalSetting<std::string>(SettingNames::AppLanguage, "en-US");

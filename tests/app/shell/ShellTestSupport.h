@@ -5,6 +5,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +25,8 @@ QApplication& EnsureApplication();
 // A fresh home, the container of the shell's services, fake windows and recorded process hooks.
 class ShellFixture {
 public:
-    // The players of the container are built with setup's changes.
-    explicit ShellFixture(PlayerSetup setup = {});
+    // The players of the container are built with setup's changes; `more` adds services of its own.
+    explicit ShellFixture(PlayerSetup setup = {}, const std::function<void(kit::KernelBuilder&)>& more = {});
     ~ShellFixture();
 
     AppViewModel& App() { return *_app; }

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -32,12 +33,14 @@
 #include "app/shell/GlobalDependencies.h"
 #include "app/shell/NavigationViewModel.h"
 #include "app/shell/QmlWindows.h"
+#include "core/EnumNames.h"
 #include "core/Paths.h"
 #include "core/json/Json.h"
 #include "data-center/CoreDataService.h"
 #include "detail/DetailTestSupport.h"
 #include "platform/DataProtection.h"
 #include "ui-kit/ImageCache.h"
+#include "ui-kit/ImageEx.h"
 #include "ui-kit/QmlEngine.h"
 #include "support/EventDrain.h"
 #include "support/LaidOut.h"
@@ -86,6 +89,21 @@ inline void ServeCovers(FakeServer& fake) {
     picture.save(&buffer, "PNG");
     for (int n = 0; n < kCards; ++n)
         fake.Route("GET", root + "/Items/" + ItemId(n) + "/Images/Primary", Answer{200, png.toStdString(), "image/png"});
+}
+
+// A picture of its own for an address of the server; when `guarded`, the server refuses it (401)
+// to a request without the Emby authorisation of the configuration's token.
+void ServePicture(FakeServer& fake, const std::string& path, bool guarded) {
+    QImage picture(40, 60, QImage::Format_RGB32);
+    picture.fill(QColor(200, 60, 30));
+    QByteArray png;
+    QBuffer buffer(&png);
+    picture.save(&buffer, "PNG");
+    fake.Route("GET", path, [guarded, png = png.toStdString()](const SeenRequest& request) {
+        if (guarded && request.EmbyAuthorization.find(R"(Token="tok")") == std::string::npos)
+            return Answer{401, "Unauthorized", "text/plain"};
+        return Answer{200, png, "image/png"};
+    });
 }
 
 // The files of the picture cache's folder of a configuration.
@@ -297,6 +315,70 @@ public:
             return Fail("the covers of the open source stayed, the card says " +
                         card->property("header").toString().toStdString());
         if (CoverFiles(_sources.front().Id) != otherCovers) return Fail("the other source's covers went too");
+        _program.Stop();
+        return 0;
+    }
+
+    // The first source's list page shows its covers: an Emby server that refuses pictures without its
+    // authorisation gets it with each cover, and only there; a Jellyfin server gets none.
+    int RunGuardedCovers() {
+        auto& source = _sources.front();
+        const bool emby = source.Type == core::ConnectorType::Emby;
+        const std::string root = emby ? "/emby" : "";
+        for (int n = 0; n < kCards; ++n) ServePicture(*source.Server, root + "/Items/" + ItemId(n) + "/Images/Primary", emby);
+        // Beside the covers: the server's own address without the segment, the segment's address on
+        // another host name of the same server, and one of the server's own that redirects there.
+        const std::string port = std::to_string(PortOf(*source.Server));
+        const std::string plainPath = "/Items/" + ItemId(500) + "/Images/Primary";
+        const std::string strangerPath = "/emby/Items/" + ItemId(501) + "/Images/Primary";
+        const std::string redirectPath = "/emby/Items/" + ItemId(502) + "/Images/Primary";
+        ServePicture(*source.Server, plainPath, false);
+        ServePicture(*source.Server, strangerPath, true);
+        source.Server->Route("GET", redirectPath, Answer{302, "", "text/plain", false, "http://localhost:" + port + strangerPath});
+        StoreSources();
+        _program.Start();
+        if (!Opened(source) || !OpenAPage(source, 0)) return Fail("no list of " + source.Id + " showed");
+        auto* window = _program.Window();
+        if (!WaitUntil([&] { return ShownItems(*window, "cover").size() >= 4; }, 30000))
+            return Fail("the list showed " + std::to_string(ShownItems(*window, "cover").size()) + " covers");
+        struct Beside {
+            std::string Address;
+            int Status;
+        };
+        std::vector<Beside> beside{{"http://127.0.0.1:" + port + plainPath, kit::ImageEx::Ready}};
+        if (emby) {
+            beside.push_back({"http://localhost:" + port + strangerPath, kit::ImageEx::Error});
+            beside.push_back({"http://127.0.0.1:" + port + redirectPath, kit::ImageEx::Error});
+        }
+        for (const auto& b : beside) {
+            QQmlComponent component(qmlEngine(window));
+            component.setData(("import QtQuick\nimport RarezoRurozo.Common\nBasicCoverImage { width: 40; height: 60; source: \"" +
+                               b.Address + "\" }").c_str(),
+                              QUrl());
+            std::unique_ptr<QObject> made(component.create());
+            auto* picture = qobject_cast<QQuickItem*>(made.get());
+            if (!picture) return Fail(component.errorString().toStdString());
+            picture->setParentItem(window->contentItem());
+            if (!WaitUntil([&] { return picture->property("status").toInt() == b.Status; }, 30000))
+                return Fail(b.Address + " ended with status " + std::to_string(picture->property("status").toInt()));
+        }
+        int authorised = 0;
+        for (const auto& request : source.Server->Requests()) {
+            if (request.Path.find("/Images/") == std::string::npos) continue;
+            if (request.UserAgent.rfind("RarezoRurozo/", 0) != 0) return Fail(request.Path + " went without the user agent");
+            // The stranger's requests, when they reached the server at all, came without it; the
+            // redirecting address, the server's own, with it.
+            const bool cover = request.Path.rfind(root + "/Items/", 0) == 0 && request.Path != plainPath &&
+                               request.Path != strangerPath;
+            const bool expected = emby && cover;
+            if (!request.EmbyAuthorization.empty() != expected)
+                return Fail(request.Path + (expected ? " went without" : " went with") + " the Emby authorisation");
+            authorised += request.EmbyAuthorization.empty() ? 0 : 1;
+        }
+        if (emby && authorised < 4) return Fail("only " + std::to_string(authorised) + " covers were asked with it");
+        const auto requests = source.Server->Requests();
+        if (emby && std::count_if(requests.begin(), requests.end(), [&](const SeenRequest& r) { return r.Path == strangerPath; }) < 2)
+            return Fail("the other host name was not asked, directly and through the redirect");
         _program.Stop();
         return 0;
     }

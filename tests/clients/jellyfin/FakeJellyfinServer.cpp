@@ -80,6 +80,7 @@ void FakeJellyfinServer::Serve(const httplib::Request& request, httplib::Respons
     seen.Authorization = request.get_header_value("Authorization");
     seen.Accept = request.get_header_value("Accept");
     seen.UserAgent = request.get_header_value("User-Agent");
+    seen.EmbyAuthorization = request.get_header_value("X-Emby-Authorization");
 
     Handler handler;
     {

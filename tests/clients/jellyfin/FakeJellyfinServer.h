@@ -24,6 +24,7 @@ struct RecordedRequest {
     std::string Authorization;
     std::string Accept;
     std::string UserAgent;
+    std::string EmbyAuthorization;  // X-Emby-Authorization
 };
 
 struct FakeReply {

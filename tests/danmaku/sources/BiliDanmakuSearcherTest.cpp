@@ -556,9 +556,9 @@ TEST_F(BiliDanmakuSearcherTest, ACommentWhoseTextIsNotUtf8IsSkipped) {
 // A fake service read segment by segment only, as the download reads.
 class ReadSegments : public IDanmakuService {
 public:
-    std::vector<DanmakuInformation> GetSegmentDanmakus(const std::string&, const std::string&, std::int32_t,
-                                                       const core::CancelToken&) override {
-        return {};
+    void ReadSegmentDanmakus(const std::string&, const std::string&, std::int32_t, const std::function<void()>& begin,
+                             const std::function<void(DanmakuInformation&&)>&, const core::CancelToken&) override {
+        begin();
     }
 };
 

@@ -189,7 +189,9 @@ QCoro::Task<> MediaFavoritesPageViewModel::LoadEpisodesAsync(std::shared_ptr<Loa
     auto query = FavoritesQuery(MediaItemKind::Episode);
     auto fetch = [server, query, cancel] { return server->GetItems(query, cancel).Items; };
     auto failed = std::make_shared<int>(0);
-    auto items = co_await FetchItemsAsync(fetch, "Failed to load episode favorites.", failed);
+    const char* failure = _context->ServerType() == core::ConnectorType::Jellyfin ? "Failed to get Jellyfin favorite episodes."
+                                                                                 : "Failed to load episode favorites.";
+    auto items = co_await FetchItemsAsync(fetch, failure, failed);
     if (!self || load->Generation != _generation) co_return;
     if (!TakeFetch(*load, failed, _isEpisodesFailed)) co_return;
     auto context = _context;

@@ -9,7 +9,7 @@
 
 namespace rz::app {
 
-FootImage::FootImage(QQuickItem* parent) : ImageEx(parent) {}
+FootImage::FootImage(QQuickItem* parent) : BlurCoverImage(parent) {}
 
 void FootImage::DrawAgain() {
     if (HasImage()) reload();
@@ -88,7 +88,8 @@ QImage FootImage::WithShadedFoot(QImage picture) {
 QImage FootImage::WithCaptionShade(QImage picture) { return Shaded(std::move(picture), 0.3, {{0, 0.f}, {1, 0.85f}}); }
 
 QImage FootImage::DrawImage(QImage bitmap) {
-    QImage drawn = _blurFoot ? WithBlurredFoot(bitmap) : std::move(bitmap);
+    QImage drawn = BlurCoverImage::DrawImage(std::move(bitmap));
+    if (_blurFoot) drawn = WithBlurredFoot(drawn);
     if (_shadeFoot) return WithShadedFoot(std::move(drawn));
     return _shadeCaption ? WithCaptionShade(std::move(drawn)) : drawn;
 }

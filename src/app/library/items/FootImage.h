@@ -2,12 +2,12 @@
 
 #include <QtQml/qqmlregistration.h>
 
-#include "ui-kit/ImageEx.h"
+#include "app/common/CoverImages.h"
 
 namespace rz::app {
 
-// A picture with texts laid over its foot, drawn into the picture when it is decoded, so that no
-// offscreen layer, mask or translucent layer is drawn over it in each frame:
+// A blurred cover with texts laid over its foot, drawn into the picture when it is decoded, so that
+// no offscreen layer, mask or translucent layer is drawn over it in each frame:
 // - `blurFoot` (a library tile, under its name): the foot fades into a blurred copy of itself (clear
 //   down to 40 % of its height, blurred from 70 %), tinted from 55 % of its height (45 % black at the
 //   foot);
@@ -17,7 +17,7 @@ namespace rz::app {
 // - `shadeCaption` (a suggestion's backdrop, under its caption): clear down to 30 % of its height,
 //   then evenly darker down to 85 % black at the foot, the format kept as for `shadeFoot`, which
 //   goes first when both are set.
-class FootImage : public rz::kit::ImageEx {  // spelled whole: the QML type registrar resolves bases by name
+class FootImage : public rz::app::BlurCoverImage {  // spelled whole: the QML type registrar resolves bases by name
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool blurFoot READ BlurFoot WRITE SetBlurFoot NOTIFY blurFootChanged)

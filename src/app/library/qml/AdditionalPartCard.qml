@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Common
 import RarezoRurozo.Library
 
 // The card of an additional part: a 16:9 picture with the running time and the played share on it,
@@ -32,7 +33,7 @@ CardControl {
                 color: Theme.textSecondary
                 opacity: 0.6
             }
-            ImageEx {
+            BasicCoverImage {
                 objectName: "partCover"
                 anchors.fill: parent
                 source: card.part ? card.part.cover : ""

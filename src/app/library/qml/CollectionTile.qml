@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Common
 import RarezoRurozo.Library
 
 // A library tile of the home page: the library's picture, with its name over the picture's blurred foot
@@ -23,15 +24,11 @@ CardControl {
 
     contentItem: Item {
         // Asked and decoded at the pixels shown. Under the name the picture fades into a blurred copy
-        // of itself with a light tint, drawn into the picture when it is decoded.
-        FootImage {
-            objectName: "cover"
+        // of itself with a light tint, drawn into the picture when it is decoded; without the name it is
+        // the plain cover.
+        Loader {
             anchors.fill: parent
-            visible: card.coverShown
-            blurFoot: card.titleVisible
-            source: !card.item || card.slim || width <= 0 ? ""
-                    : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover
-            onStatusChanged: card.coverReady = status === ImageEx.Ready
+            sourceComponent: card.titleVisible ? blurCover : basicCover
         }
         KitIcon {
             objectName: "placeholder"
@@ -66,6 +63,29 @@ CardControl {
                 color: card.coverShown ? "white" : Theme.textPrimary
                 elide: Text.ElideRight
             }
+        }
+    }
+
+    // The loader above takes these: a tile makes only the cover it shows.
+    Component {
+        id: blurCover
+        FootImage {
+            objectName: "cover"
+            visible: card.coverShown // qmllint disable unqualified
+            blurFoot: true
+            source: !card.item || card.slim || width <= 0 ? "" // qmllint disable unqualified
+                    : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover // qmllint disable unqualified
+            onStatusChanged: card.coverReady = status === ImageEx.Ready // qmllint disable unqualified
+        }
+    }
+    Component {
+        id: basicCover
+        BasicCoverImage {
+            objectName: "cover"
+            visible: card.coverShown // qmllint disable unqualified
+            source: !card.item || card.slim || width <= 0 ? "" // qmllint disable unqualified
+                    : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover // qmllint disable unqualified
+            onStatusChanged: card.coverReady = status === ImageEx.Ready // qmllint disable unqualified
         }
     }
 }

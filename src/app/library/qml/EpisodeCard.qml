@@ -63,7 +63,7 @@ CardControl {
                 }
             }
             // Asked and decoded at the pixels shown; the picture goes with the card.
-            ImageEx {
+            BasicCoverImage {
                 objectName: "cover"
                 anchors.fill: parent
                 source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover

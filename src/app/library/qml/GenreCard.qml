@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import RarezoRurozo.Kit
+import RarezoRurozo.Common
 
 // The card of a genre or tag: its picture (a colour field without one) with the name on it.
 CardControl {
@@ -18,7 +19,7 @@ CardControl {
         color: Theme.surfaceRaised
         clip: true
         // Asked and decoded at the pixels shown; the picture goes with the card.
-        ImageEx {
+        BlurCoverImage {
             anchors.fill: parent
             source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover
             onStatusChanged: card.coverReady = status === ImageEx.Ready

@@ -75,7 +75,7 @@ Item {
                         size: 40
                         color: Theme.textSecondary
                     }
-                    ImageEx {
+                    BasicCoverImage {
                         id: avatar
                         objectName: "avatar"
                         anchors.fill: parent

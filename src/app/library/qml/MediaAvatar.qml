@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Common
 
 // The small card of a credited person: a round picture (the initial while there is none or it failed),
 // the name and the role. A click opens the person's page.
@@ -38,7 +39,7 @@ CardControl {
                 font.pixelSize: parent.height * 0.4
                 color: Theme.textSecondary
             }
-            ImageEx {
+            BasicCoverImage {
                 objectName: "avatar"
                 anchors.fill: parent
                 source: card.item ? card.item.avatar : ""

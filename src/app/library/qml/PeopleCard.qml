@@ -56,16 +56,11 @@ CardControl {
                 font.pixelSize: Math.max(16, Math.min(parent.width, parent.height) * 0.35)
                 color: Theme.textSecondary
             }
-            // With the immersive cover the shade under the name is drawn into the picture as it is
-            // decoded: no translucent layer over the picture in each frame.
-            FootImage {
-                objectName: "avatar"
+            // With the immersive cover the name lies on the picture's blurred extension, its shade drawn
+            // into the picture as it is decoded: no translucent layer over the picture in each frame.
+            Loader {
                 anchors.fill: parent
-                source: card.item ? card.item.avatar : ""
-                verticalAlignment: Qt.AlignTop
-                shadeFoot: card.immersive
-                visible: status === ImageEx.Ready
-                onStatusChanged: card.avatarReady = status === ImageEx.Ready
+                sourceComponent: card.immersive ? blurAvatar : basicAvatar
             }
             Badge {
                 objectName: "favoriteBadge"
@@ -120,7 +115,7 @@ CardControl {
                 clip: true
 
                 // The foot of the picture, decoded a few pixels wide: a blur for free.
-                ImageEx {
+                BasicCoverImage {
                     anchors.fill: parent
                     visible: card.avatarReady
                     source: card.avatarReady && card.item ? card.item.avatar : ""
@@ -133,7 +128,27 @@ CardControl {
         }
     }
 
-    // Made from a component: Qt 6.4's linter does not see the card's id in it.
+    // Made from components: Qt 6.4's linter does not see the card's id in them.
+    Component {
+        id: blurAvatar
+        FootImage {
+            objectName: "avatar"
+            source: card.item ? card.item.avatar : "" // qmllint disable unqualified
+            shadeFoot: true
+            visible: status === ImageEx.Ready
+            onStatusChanged: card.avatarReady = status === ImageEx.Ready // qmllint disable unqualified
+        }
+    }
+    Component {
+        id: basicAvatar
+        BasicCoverImage {
+            objectName: "avatar"
+            source: card.item ? card.item.avatar : "" // qmllint disable unqualified
+            verticalAlignment: Qt.AlignTop
+            visible: status === ImageEx.Ready
+            onStatusChanged: card.avatarReady = status === ImageEx.Ready // qmllint disable unqualified
+        }
+    }
     Component {
         id: menuComponent
         KitMenu {

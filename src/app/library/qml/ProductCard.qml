@@ -80,18 +80,11 @@ CardControl {
                     opacity: 0.6
                 }
             }
-            // Asked and decoded at the pixels shown; the picture goes with the card. Under the texts
-            // of an immersive card, its foot is shaded as it is decoded.
-            FootImage {
-                objectName: "cover"
+            // Asked and decoded at the pixels shown; the picture goes with the card. An immersive
+            // card's texts lie on the cover's blurred extension, shaded as it is drawn.
+            Loader {
                 anchors.fill: parent
-                source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover
-                shadeFoot: card.immersive
-                visible: status === ImageEx.Ready
-                onStatusChanged: {
-                    card.coverReady = status === ImageEx.Ready
-                    card.coverFailed = status === ImageEx.Error
-                }
+                sourceComponent: card.immersive ? blurCover : basicCover
             }
             // A folder keeps its marker over its picture (made only for a folder).
             Loader {
@@ -154,6 +147,31 @@ CardControl {
 
     // The loaders above take these: a grid makes its cards as it scrolls, and a card makes only what
     // it shows.
+    Component {
+        id: blurCover
+        FootImage {
+            objectName: "cover"
+            shadeFoot: true
+            source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover // qmllint disable unqualified
+            visible: status === ImageEx.Ready
+            onStatusChanged: {
+                card.coverReady = status === ImageEx.Ready // qmllint disable unqualified
+                card.coverFailed = status === ImageEx.Error // qmllint disable unqualified
+            }
+        }
+    }
+    Component {
+        id: basicCover
+        BasicCoverImage {
+            objectName: "cover"
+            source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover // qmllint disable unqualified
+            visible: status === ImageEx.Ready
+            onStatusChanged: {
+                card.coverReady = status === ImageEx.Ready // qmllint disable unqualified
+                card.coverFailed = status === ImageEx.Error // qmllint disable unqualified
+            }
+        }
+    }
     Component {
         id: immersiveTexts
         Item {

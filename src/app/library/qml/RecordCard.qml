@@ -50,7 +50,7 @@ CardControl {
                 opacity: 0.6
             }
             // Asked and decoded at the pixels shown; the picture goes with the card.
-            ImageEx {
+            BlurCoverImage {
                 objectName: "cover"
                 anchors.fill: parent
                 source: !card.item || width <= 0 ? "" : card.item.coverAt ? card.item.coverAt(Math.ceil(width * Screen.devicePixelRatio)) : card.item.cover

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
+import RarezoRurozo.Common
 
 // The overlay's widget of a player connector: the cover, title and subtitle of what plays. With
 // `opensPanel` it is a button that asks the connector for the side panel, and while the connector
@@ -60,7 +61,7 @@ Item {
             contentItem: RowLayout {
                 spacing: Theme.spacing + Theme.spacingSmall
 
-                CachedImage {
+                BasicCoverImage {
                     objectName: "widgetCover"
                     visible: button.widget.coverSource !== ""
                     source: button.widget.coverSource

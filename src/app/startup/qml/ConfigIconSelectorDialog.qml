@@ -234,7 +234,7 @@ AppDialog {
                             }
                             contentItem: ColumnLayout {
                                 spacing: Theme.spacingSmall
-                                CachedImage {
+                                BasicCoverImage {
                                     Layout.alignment: Qt.AlignHCenter
                                     Layout.preferredWidth: 56
                                     Layout.preferredHeight: 56

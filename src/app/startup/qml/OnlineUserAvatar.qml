@@ -52,7 +52,7 @@ Item {
             }
         }
         // The picture is asked for only while there is one; it is cut round as it is decoded.
-        ImageEx {
+        BasicCoverImage {
             id: img
             objectName: "avatarImage"
             anchors.fill: parent

@@ -217,19 +217,6 @@ PgcPlayerView PlayerService::GetPgcPageDetail(const std::optional<std::string>& 
     return view;
 }
 
-std::vector<DanmakuInformation> DanmakuService::GetSegmentDanmakus(const std::string& aid, const std::string& cid,
-                                                                   std::int32_t segment, const core::CancelToken& token) {
-    if (aid.empty() || cid.empty()) throw std::invalid_argument("aid 或者 cid 不能为空");
-    const auto pid = ParseDecimal(aid);
-    const auto oid = ParseDecimal(cid);
-    if (!pid || !oid) throw std::invalid_argument("aid or cid is not a decimal integer.");
-    std::vector<DanmakuInformation> list;
-    _client->CallGrpc(
-        paths::GrpcDmSegMobile, [&] { return _client->Wire().DanmakuSegmentRequest(*pid, *oid, segment); },
-        [&](std::string_view message) { return _client->Wire().ReadDanmakuSegment(message, list); }, token);
-    return list;
-}
-
 namespace {
 
 // Whether the bytes are whole protobuf fields: each tag with a field number, each varint, fixed

@@ -28,20 +28,13 @@ public:
 class IDanmakuService {
 public:
     virtual ~IDanmakuService() = default;
-    // One segment (numbered from 1) of a video part's danmaku.
-    virtual std::vector<DanmakuInformation> GetSegmentDanmakus(const std::string& aid, const std::string& cid,
-                                                               std::int32_t segment, const core::CancelToken& token) = 0;
-    // The same segment handed to `each` comment by comment as the reply arrives, after `begin` (called
-    // again, dropping what came, when the call starts over). What `each` throws ends the download and
-    // propagates. This default reads the whole segment first.
+    // One segment (numbered from 1) of a video part's danmaku, handed to `each` comment by comment as
+    // the reply arrives, after `begin` (called again, dropping what came, when the call starts over).
+    // What `each` throws ends the download and propagates.
     virtual void ReadSegmentDanmakus(const std::string& aid, const std::string& cid, std::int32_t segment,
                                      const std::function<void()>& begin,
                                      const std::function<void(DanmakuInformation&&)>& each,
-                                     const core::CancelToken& token) {
-        auto list = GetSegmentDanmakus(aid, cid, segment, token);
-        begin();
-        for (auto& d : list) each(std::move(d));
-    }
+                                     const core::CancelToken& token) = 0;
 };
 
 // Video page: gRPC View first, the REST view when that fails. Series page: the REST season view.
@@ -68,10 +61,7 @@ private:
 class DanmakuService : public IDanmakuService {
 public:
     explicit DanmakuService(std::shared_ptr<BiliHttpClient> client) : _client(std::move(client)) {}
-    // Throws std::invalid_argument when aid or cid is empty or not a decimal integer.
-    std::vector<DanmakuInformation> GetSegmentDanmakus(const std::string& aid, const std::string& cid,
-                                                       std::int32_t segment, const core::CancelToken& token) override;
-    // Reads the reply as it arrives, holding one comment's bytes at a time; a comment larger than
+    // Throws std::invalid_argument when aid or cid is empty or not a decimal integer. Reads the reply as it arrives, holding one comment's bytes at a time; a comment larger than
     // MaxDanmakuBytes (no real one is) is skipped unread, and one whose texts are not UTF-8 is skipped.
     void ReadSegmentDanmakus(const std::string& aid, const std::string& cid, std::int32_t segment,
                              const std::function<void()>& begin, const std::function<void(DanmakuInformation&&)>& each,

@@ -86,15 +86,6 @@ DanmakuInformation FromElement(const dm::DanmakuElem& elem) {
     return d;
 }
 
-bool ReadDanmakuSegment(std::string_view message, std::vector<DanmakuInformation>& list) {
-    dm::DmSegMobileReply reply;
-    if (!Parse(reply, message)) return false;
-    list.clear();
-    list.reserve(reply.elems_size());
-    for (const auto& elem : reply.elems()) list.push_back(FromElement(elem));
-    return true;
-}
-
 bool ReadDanmakuElement(std::string_view element, DanmakuInformation& danmaku) {
     dm::DanmakuElem elem;
     if (!Parse(elem, element)) return false;
@@ -244,7 +235,6 @@ constexpr Api TheApi{.Version = Version,
                      .ViewRequest = ViewRequest,
                      .ReadViewReply = ReadViewReply,
                      .DanmakuSegmentRequest = DanmakuSegmentRequest,
-                     .ReadDanmakuSegment = ReadDanmakuSegment,
                      .ReadDanmakuElement = ReadDanmakuElement,
                      .SearchRequest = SearchRequest,
                      .ReadSearchReply = ReadSearchReply,

@@ -18,7 +18,7 @@
 namespace rz::bilibili::wire {
 
 // Changes with every change of the types below: a library built with another one is refused.
-inline constexpr std::int32_t Version = 2;
+inline constexpr std::int32_t Version = 3;
 
 // The gRPC view of a video.
 struct VideoView {
@@ -43,7 +43,6 @@ struct Api {
 
     // DmSegMobile: the segment (from 1) of a video part's danmaku.
     std::string (*DanmakuSegmentRequest)(std::int64_t aid, std::int64_t cid, std::int32_t segment);
-    bool (*ReadDanmakuSegment)(std::string_view message, std::vector<DanmakuInformation>& danmaku);
     // One element (a DanmakuElem) of a DmSegMobile reply, for a reply read as it arrives.
     bool (*ReadDanmakuElement)(std::string_view element, DanmakuInformation& danmaku);
 

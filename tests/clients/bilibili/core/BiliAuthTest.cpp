@@ -380,7 +380,8 @@ TEST_F(BiliAuthTest, ARefusedCallRenewsTheTokenOnceAndRunsAgain) {
         }
         res.set_content(BiliHttpClient::Frame(""), "application/grpc");
     });
-    EXPECT_TRUE(DanmakuService(client).GetSegmentDanmakus("1", "2", 1, {}).empty());
+    DanmakuService service(client);
+    EXPECT_TRUE(ReadSegment(service, "1", "2", 1).empty());
     EXPECT_EQ(calls, 2);
     // Read as it arrives: the call that starts over begins anew, and what the refused one brought is
     // not handed on twice.

@@ -128,21 +128,14 @@ TEST_F(BiliClientTest, SegmentDanmakuComeFromDmSegMobile) {
     server.OnGrpc(paths::GrpcDmSegMobile, reply);
 
     DanmakuService service(client);
-    const auto whole = service.GetSegmentDanmakus("170001", "2001", 3, {});
-    ASSERT_EQ(whole.size(), 2u);
-    std::vector<DanmakuInformation> streamed;
-    service.ReadSegmentDanmakus("170001", "2001", 3, [&] { streamed.clear(); },
-                                [&](DanmakuInformation&& d) { streamed.push_back(std::move(d)); }, {});
-    for (const auto& list : {whole, streamed}) {
-        ASSERT_GE(list.size(), 1u);
-        EXPECT_EQ(list[0].Id, "9001");
-        EXPECT_EQ(list[0].Content, "hello");
-        EXPECT_DOUBLE_EQ(list[0].Position, 61.5);
-        EXPECT_EQ(list[0].Mode, 5);
-        EXPECT_EQ(list[0].Color, 0xFF8800);
-        EXPECT_EQ(list[0].FontSize, 25);
-    }
-    EXPECT_EQ(streamed.size(), 1u);
+    const auto streamed = ReadSegment(service, "170001", "2001", 3);
+    ASSERT_EQ(streamed.size(), 1u);
+    EXPECT_EQ(streamed[0].Id, "9001");
+    EXPECT_EQ(streamed[0].Content, "hello");
+    EXPECT_DOUBLE_EQ(streamed[0].Position, 61.5);
+    EXPECT_EQ(streamed[0].Mode, 5);
+    EXPECT_EQ(streamed[0].Color, 0xFF8800);
+    EXPECT_EQ(streamed[0].FontSize, 25);
 
     const auto sent = server.Last();
     EXPECT_EQ(sent.Header("Content-Type"), "application/grpc");
@@ -157,17 +150,17 @@ TEST_F(BiliClientTest, SegmentDanmakuComeFromDmSegMobile) {
 TEST_F(BiliClientTest, SegmentDanmakuFailuresAreErrorsNotEmptyLists) {
     DanmakuService service(client);
     for (auto [aid, cid] : {std::pair{"", "1"}, {"1", ""}, {"1x", "1"}, {"1", "-"}})
-        EXPECT_THROW(service.GetSegmentDanmakus(aid, cid, 1, {}), std::invalid_argument) << aid << "/" << cid;
+        EXPECT_THROW(ReadSegment(service, aid, cid, 1), std::invalid_argument) << aid << "/" << cid;
     EXPECT_TRUE(server.Requests().empty());
 
     server.On("POST", std::string("/") + paths::GrpcDmSegMobile,
               [](const httplib::Request&, httplib::Response& res) { res.set_content("", "application/grpc"); });
-    EXPECT_THROW(service.GetSegmentDanmakus("1", "2", 1, {}), BiliGrpcFormatError);
+    EXPECT_THROW(ReadSegment(service, "1", "2", 1), BiliGrpcFormatError);
     server.On("POST", std::string("/") + paths::GrpcDmSegMobile, [](const httplib::Request&, httplib::Response& res) {
         res.set_header("grpc-status", "16");
         res.set_header("grpc-message", "unauthenticated");
     });
-    EXPECT_THROW(service.GetSegmentDanmakus("1", "2", 1, {}), BiliException);
+    EXPECT_THROW(ReadSegment(service, "1", "2", 1), BiliException);
 }
 
 TEST_F(BiliClientTest, VideoPageComesFromGrpcView) {

@@ -3,9 +3,12 @@
 // A fake Bilibili server on 127.0.0.1: REST envelopes and framed gRPC replies, every request recorded.
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "FakeEmbyServer.h"
 #include "clients/bilibili/core/BiliHttpClient.h"
+#include "clients/bilibili/core/BiliServices.h"
 
 namespace rz::bilibili::test {
 
@@ -48,6 +51,15 @@ inline BiliClientSettings TestSettings(const std::string& url) {
     s.Platform = "linux";
     s.Channel = "rz";
     return s;
+}
+
+// The comments of one segment as the service reads them.
+inline std::vector<DanmakuInformation> ReadSegment(IDanmakuService& service, const std::string& aid, const std::string& cid,
+                                                   std::int32_t segment) {
+    std::vector<DanmakuInformation> read;
+    service.ReadSegmentDanmakus(
+        aid, cid, segment, [&] { read.clear(); }, [&](DanmakuInformation&& d) { read.push_back(std::move(d)); }, {});
+    return read;
 }
 
 }  // namespace rz::bilibili::test

@@ -65,7 +65,7 @@ TEST(BiliWireLoadTest, OpensOnTheFirstGrpcCallOnly) {
 
     // An empty message is a segment without comments.
     server.OnGrpcBytes(paths::GrpcDmSegMobile, "");
-    EXPECT_TRUE(services.danmaku->GetSegmentDanmakus("170001", "2001", 1, {}).empty());
+    EXPECT_TRUE(ReadSegment(*services.danmaku, "170001", "2001", 1).empty());
     EXPECT_TRUE(WireMapped());
     const auto calls = server.RequestsTo(std::string("/") + paths::GrpcDmSegMobile);
     ASSERT_EQ(calls.size(), 1u);
@@ -82,7 +82,7 @@ TEST(BiliWireLoadTest, AMissingLibraryFailsTheGrpcCallsBeforeAnyRequest) {
     server.OnGrpcBytes(paths::GrpcSearchByType, "");
     server.OnGrpcBytes(paths::GrpcView, "");
 
-    EXPECT_THROW(services.danmaku->GetSegmentDanmakus("170001", "2001", 1, {}), BiliWireUnavailable);
+    EXPECT_THROW(ReadSegment(*services.danmaku, "170001", "2001", 1), BiliWireUnavailable);
     EXPECT_THROW(services.search->GetPartitionSearchResult("k", {"Anime", 7}, std::nullopt, {}), BiliWireUnavailable);
     EXPECT_THROW(services.client->GrpcHeaders(), BiliWireUnavailable);
     EXPECT_TRUE(server.Requests().empty());
@@ -111,11 +111,11 @@ TEST(BiliWireLoadTest, AFailedOpenIsTriedAgainOnTheNextCall) {
     auto wire = std::make_shared<BiliWireLibrary>(std::vector<std::string>{file.string()});
     DanmakuService danmaku(ClientOf(server, wire));
     server.OnGrpcBytes(paths::GrpcDmSegMobile, "");
-    EXPECT_THROW(danmaku.GetSegmentDanmakus("170001", "2001", 1, {}), BiliWireUnavailable);
+    EXPECT_THROW(ReadSegment(danmaku, "170001", "2001", 1), BiliWireUnavailable);
 
     // The same file as the program's (a link to it): one copy of the schemas in the process.
     fs::create_symlink(RZ_BILIBILI_WIRE_FILE, file);
-    EXPECT_TRUE(danmaku.GetSegmentDanmakus("170001", "2001", 1, {}).empty());
+    EXPECT_TRUE(ReadSegment(danmaku, "170001", "2001", 1).empty());
     EXPECT_TRUE(wire->IsLoaded());
     EXPECT_EQ(server.Requests().size(), 1u);
 }

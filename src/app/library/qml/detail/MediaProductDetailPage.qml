@@ -59,7 +59,7 @@ Item {
             height: 0.72 * page.height
             y: -0.1 * page.offset
             active: page.hasViewModel && !page.loading && !!page.viewModel.backdropImage
-            sourceComponent: ImageEx {
+            sourceComponent: BlurCoverImage {
                 objectName: "backdropImage"
                 source: page.viewModel.backdropImage // qmllint disable unqualified
                 opacity: status === ImageEx.Ready ? 1 : 0

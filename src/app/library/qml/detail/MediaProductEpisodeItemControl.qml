@@ -47,7 +47,7 @@ AppToggleCard {
                 color: Theme.textSecondary
                 opacity: 0.6
             }
-            ImageEx {
+            BasicCoverImage {
                 objectName: "episodeCover"
                 anchors.fill: parent
                 source: card.item ? card.item.cover : ""

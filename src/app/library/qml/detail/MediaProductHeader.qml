@@ -104,7 +104,7 @@ MediaProductControlBase {
                 color: Theme.textSecondary
                 opacity: 0.6
             }
-            ImageEx {
+            BlurCoverImage {
                 id: cover
                 objectName: "cover"
                 anchors.fill: parent
