@@ -202,7 +202,9 @@ TEST(MpvPlaylists, APlaylistStopsAtItsFirstFailureAndSaysSoOnce) {
         ASSERT_TRUE(watched.stopped) << "no error was told";
         EXPECT_EQ(watched.Errors().front(), c.Error);
         EXPECT_EQ(watched.Errors().size(), 1u) << "an error for each entry";
-        EXPECT_EQ(watched.loadsAfterError, 0) << "entries went on loading behind the error";
+        // libmpv may begin the next entry before the clear reaches it: that one is refused by the hook
+        // (nothing of it loads, see `loaded`), none after it begins.
+        EXPECT_LE(watched.loadsAfterError, 1) << "entries went on loading behind the error";
         EXPECT_LE(watched.loads, 3);
         EXPECT_EQ(watched.loaded, 0);
         // The whole list walked wrote megabytes; the load of one file and its failure a few lines.

@@ -177,8 +177,10 @@ TEST(OneOneFivePanelWindowTest, ChoosingTheKindShowsItsQrCodeAndLeavingStopsTheS
     auto* window = shell->Window();
     ASSERT_TRUE(WaitFor([&] { return !f.Page().IsLoading(); }, 5000));
 
-    auto* item = FindItem(window->contentItem(), "menuItem6");
-    ASSERT_NE(item, nullptr);
+    // The menu's items are made once the window is laid out, which under a window manager can come
+    // after the page has loaded.
+    QQuickItem* item = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (item = FindItem(window->contentItem(), "menuItem6")) != nullptr; }, 10000));
     QMetaObject::invokeMethod(item, "clicked");
     EXPECT_TRUE(Visible(window, "oneOneFiveConfigPanel"));
     auto panel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
