@@ -130,6 +130,16 @@ protected:
         SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
     }
 
+    // Two more progress reports, then the window closes: the last report is the exit's.
+    void CloseAfterTwoReports() {
+        const auto reports = h.Reports->size();
+        ASSERT_TRUE(WaitFor([&] { return h.Reports->size() >= reports + 2; }));
+        h.ViewModel->Close();
+        ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }, 10s));
+        ASSERT_FALSE(h.Reports->empty());
+        EXPECT_TRUE(h.Reports->back().IsExiting);
+    }
+
     int ServerPort() { return std::stoi(server.Url().substr(server.Url().rfind(':') + 1)); }
 
     // The request of the row's kind, the first of a playlist of two.
@@ -206,12 +216,7 @@ TEST_P(PlayerUnplayedEndTest, NothingCountsAsWatchedAndTheUserIsTold) {
     EXPECT_NEAR(player.HistoryPosition(), cutResumeAt, 0.5);
 
     // The reports go on from where it opened, and so does the last one, as the window closes.
-    const auto reports = h.Reports->size();
-    ASSERT_TRUE(WaitFor([&] { return h.Reports->size() >= reports + 2; }));
-    h.ViewModel->Close();
-    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }, 10s));
-    ASSERT_FALSE(h.Reports->empty());
-    EXPECT_TRUE(h.Reports->back().IsExiting);
+    ASSERT_NO_FATAL_FAILURE(CloseAfterTwoReports());
     for (const auto& report : *h.Reports) EXPECT_NEAR(report.Position, cutResumeAt, 0.5) << report.IsExiting;
     EXPECT_EQ(h.Connector->NextCalls, 0);
 }
@@ -328,12 +333,7 @@ TEST_P(PlayerSeekIntoDamageTest, TheHistoryKeepsWhatPlayedAndAnUnservedSeekIsSai
     ASSERT_TRUE(WaitFor([&] { return player.PlaybackState() != mpv::MpvPlayerState::Playing; }));
 
     // The reports and the last one, as the window closes, stay where it played.
-    const auto reports = h.Reports->size();
-    ASSERT_TRUE(WaitFor([&] { return h.Reports->size() >= reports + 2; }));
-    h.ViewModel->Close();
-    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }, 10s));
-    ASSERT_FALSE(h.Reports->empty());
-    EXPECT_TRUE(h.Reports->back().IsExiting);
+    ASSERT_NO_FATAL_FAILURE(CloseAfterTwoReports());
     for (const auto& report : *h.Reports) EXPECT_LE(report.Position, kept + 1e-9) << report.IsExiting;
     EXPECT_DOUBLE_EQ(h.Reports->back().Position, kept);
     EXPECT_EQ(h.Connector->NextCalls, 0);
