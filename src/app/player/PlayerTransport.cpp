@@ -205,11 +205,7 @@ QCoro::Task<> PlayerTransport::SetVolumeAsync(double volume) {
 
 QCoro::Task<> PlayerTransport::SeekAsync(double position) {
     if (!_vm._player) co_return;
-    // libmpv ends a seek to the end or past it without a frame, whether the end can be read or not:
-    // it stops short, so that the end plays (and ends the file) where it is there.
-    constexpr double endLead = 0.5;
-    if (const double duration = _vm._player->Duration(); duration > 2 * endLead)
-        position = std::min(position, duration - endLead);
+    position = SeekTarget(position, _vm._player->Duration());
     if (_vm.IsNextTipShown) _vm.HideNextTipCommand()->execute();
     std::optional<double> at = position;
     if (_vm.IsStreamLost()) co_await _vm.RetryLostStreamAsync(at);
