@@ -625,8 +625,11 @@ void MpvClient::HandleEvent(const mpv_event& event) {
         _audioOnNull = !_nullAudioAsked && CurrentAudioOutput() == "null";
         SayIfWithoutSound();
         break;
-    case MpvEventId::Idle:
-    case MpvEventId::Seek: NotifyPlayerState(); break;
+    case MpvEventId::Seek:
+        DataNotify.Raise(MpvClientNotifyEventArgs{MpvClientNotifyType::Seek, {}});
+        NotifyPlayerState();
+        break;
+    case MpvEventId::Idle: NotifyPlayerState(); break;
     case MpvEventId::PlaybackRestart:
         DataNotify.Raise(MpvClientNotifyEventArgs{MpvClientNotifyType::PlaybackRestart, {}});
         break;

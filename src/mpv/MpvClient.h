@@ -180,6 +180,8 @@ public:
     // or when a transfer of it broke or was refused since the file began to load): a file that ends
     // early then ends on the server as well.
     core::Result<bool> IsStreamReadToEndAsync();
+    // libmpv's own reader of the file played (HTTP) said its transfer broke or was refused.
+    bool HasStreamFailed() const { return _streamFailed; }
     core::Result<> SetCurrentPositionAsync(double seconds);
     core::Result<double> GetDurationAsync();
     core::Result<double> GetVolumeAsync();

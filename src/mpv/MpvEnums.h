@@ -98,6 +98,7 @@ enum class MpvClientNotifyType : std::int32_t {
     Metadata = 8,
     TrackListChanged = 9,
     PlaybackRestart = 10,
+    Seek = 11,  // libmpv started a seek (the user's, or one of its own)
 };
 
 enum class PlayerOperationMode : std::int32_t { CPlayer = 0, PseudoGui = 1 };
@@ -143,7 +144,7 @@ RZ_ENUM_NAMES(rz::mpv::MpvLogLevel, None, Fatal, Error, Warn, Info, V, Debug, Tr
 RZ_ENUM_NAMES(rz::mpv::MpvPlayerState, Idle, Playing, Paused, Buffering, Seeking, End)
 RZ_ENUM_NAMES(rz::mpv::MpvTrackType, Unknown, Video, Audio, Subtitle)
 RZ_ENUM_NAMES(rz::mpv::MpvClientNotifyType, PlayerState, Volume, Speed, CacheSpeed, Duration, Position, FullScreen,
-              CompactOverlay, Metadata, TrackListChanged, PlaybackRestart)
+              CompactOverlay, Metadata, TrackListChanged, PlaybackRestart, Seek)
 RZ_ENUM_NAMES(rz::mpv::VideoOutputType, Null, Gpu, GpuNext, Direct3D, Sdl, Libmpv)
 RZ_ENUM_NAMES(rz::mpv::GpuContextType, Auto, Win, WinVk, Angle, DxInterop, D3D11)
 RZ_ENUM_NAMES(rz::mpv::HardwareDecodeType, No, Auto, AutoUnsafe, D3D11Va, D3D11VaCopy, Nvdec, NvdecCopy, Vulkan,

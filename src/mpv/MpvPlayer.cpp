@@ -61,6 +61,20 @@ void LogError(spdlog::logger& log, std::exception_ptr error, const char* message
 
 }  // namespace
 
+void MpvPlayer::OnEnd() {
+    Played([duration = _duration, whole = !IsNetworkSource()](MpvPlayedState& s) { s.End(duration, whole); });
+    CheckWaiting();  // says at once what did not play
+}
+
+template <class Event>
+void MpvPlayer::Played(Event&& event) {
+    const auto before = _played.Current();
+    event(_played);
+    if (_played.Current() != before)
+        _log->debug("[MPV] Played: {} -> {} at {:.2f} s, kept {:.2f} s.", MpvPlayedState::Name(before),
+                    MpvPlayedState::Name(_played.Current()), _position, _played.Kept());
+}
+
 MpvPlayer::MpvPlayer(std::shared_ptr<MpvClient> client, std::shared_ptr<IMpvMediaSourceResolver> sourceResolver,
                      std::shared_ptr<IMpvMediaHistoryResolver> historyResolver,
                      std::shared_ptr<IMpvMediaSubtitleResolver> subtitleResolver,
@@ -229,23 +243,15 @@ void MpvPlayer::OnDataNotify(const MpvClientNotifyEventArgs& args) {
             post([this, args = MpvTrackUpdatedEventArgs{tracks.Value()}] { emit trackUpdated(args); });
         break;
     }
+    case MpvClientNotifyType::Seek:
+        post([this] {
+            if (!_loadPending) Played([](MpvPlayedState& s) { s.SeekAsked(); });
+        });
+        break;
     case MpvClientNotifyType::PlaybackRestart:
         post([this] {
-            // The video plays from here: a seek that led here was served, unless the stream waits or
-            // was lost (libmpv restarts at the false end of a lost stream too). A restart at the end
-            // serves nothing: libmpv puts a stream that fails past where it opened there, to show
-            // the last frame, which plays nothing of what was asked for.
-            constexpr double endMargin = 0.5;
-            const bool atEnd = _playbackState == MpvPlayerState::End || (_duration > 0 && _position >= _duration - endMargin);
-            if (!atEnd) {
-                // The first restart after a load is where libmpv could start the file: short of where
-                // it opened when what lies there cannot be read (it shows the last frame it could).
-                // Nothing played from there: the history keeps where the file opened.
-                if (_streamStatus == MpvStreamStatus::Reading && (_restartedSinceLoad || _playedSinceLoad))
-                    _playedPosition = _position;
-                _seekPending = false;
-            }
-            _restartedSinceLoad = true;
+            // The previous file's restart before this one loaded serves nothing of this one.
+            if (!_loadPending) Played([](MpvPlayedState& s) { s.Restarted(); });
             SetIsPlaybackInitialized(true);
         });
         break;
@@ -419,10 +425,10 @@ void MpvPlayer::PlayCurrent(bool alwaysResume, const std::shared_ptr<QPromise<vo
     // Until this file has loaded, what the player shows is the previous file's.
     ++_loadEpoch;
     _loadPending = true;
-    _playedPosition = _current.Options.StartPosition.value_or(0);
-    _seekPending = true;  // until playback starts
-    _playedSinceLoad = false;
-    _restartedSinceLoad = false;
+    // A replay (of the lost stream, after the end) keeps what played until playback goes on.
+    Played([start = _current.Options.StartPosition.value_or(0), alwaysResume](MpvPlayedState& s) {
+        s.Open(start, alwaysResume);
+    });
     auto guard = _guard;
     auto client = _client;
     auto options = _current.Options;
@@ -548,6 +554,9 @@ void MpvPlayer::SetPlaybackState(MpvPlayerState value) {
     // The position stands still until playback goes on: a stand counts from here.
     if (value == MpvPlayerState::Playing) _positionMoved = Now();
     _playbackState = value;
+    // Only the file loaded now can wait or end (the end before a load has loaded is the last file's).
+    if (!_loadPending && value == MpvPlayerState::Buffering) Played([](MpvPlayedState& s) { s.Waiting(); });
+    if (!_loadPending && value == MpvPlayerState::End) OnEnd();
     CheckStateProperties();
     emit playbackStateChanged();
 }
@@ -586,6 +595,8 @@ void MpvPlayer::SetStreamStatus(MpvStreamStatus value) {
     if (_streamStatus == value) return;
     _streamStatus = value;
     if (value != MpvStreamStatus::Lost) _fileCutShort = false;
+    if (value == MpvStreamStatus::Lost) Played([](MpvPlayedState& s) { s.Lost(); });
+    if (value == MpvStreamStatus::Waiting) Played([](MpvPlayedState& s) { s.Waiting(); });
     if (value == MpvStreamStatus::Lost) {
         _waitingSince.reset();
         SetIsWaiting(false);
@@ -620,23 +631,18 @@ void MpvPlayer::CheckWaiting() {
         SetIsWaiting(false);
         return;
     }
-    // libmpv takes a network stream that ended early for the end of the file; nothing more comes.
-    // Only the file loaded now can have ended (the end before a reload has loaded is the last file's).
-    // A file that ends before anything played from where it opened (a stream that fails past its
-    // start position, whose position libmpv then puts at the end) has not ended either.
-    constexpr double endMargin = 2.0;
-    if (!_loadPending && _playbackState == MpvPlayerState::End && _duration > endMargin) {
-        const bool early = std::isfinite(_position) && _position < _duration - endMargin;
-        if (network && (early || !_playedSinceLoad)) {
+    // libmpv takes a file whose data stops for its end: the played state tells whether playback
+    // reached it. A network stream that ended early is cut short on its server or lost; a local file
+    // (read whole) is damaged where playback was taken to.
+    if (!_loadPending && _playbackState == MpvPlayerState::End && _played.Current() == MpvPlayedState::Phase::Lost) {
+        if (network) {
             CheckEarlyEnd();
             return;
         }
-        if (!_playedSinceLoad) {
-            // A local file is read whole: it is damaged where it was opened.
-            _fileCutShort = true;
-            GiveUpStream(fmt::format("the file ended before anything played from {:.2f} s", _playedPosition));
-            return;
-        }
+        _fileCutShort = true;
+        GiveUpStream(fmt::format("the file ended before playback went on from where it was taken ({:.2f} s played)",
+                                 _played.Kept()));
+        return;
     }
     // Frames come many times a second: a position standing this long while playing is a wait.
     constexpr auto standing = std::chrono::milliseconds(500);
@@ -663,9 +669,12 @@ void MpvPlayer::CheckEarlyEnd() {
     _earlyEndCheck = true;
     auto guard = _guard;
     auto client = _client;
-    RunInPool([guard, client, epoch = _loadEpoch] {
+    // What a seek (or the load) asked for could not be read, and no transfer broke or was refused:
+    // the file itself ends there (a share's stream says when its peer goes away).
+    const bool unplayed = _played.EndedUnplayed();
+    RunInPool([guard, client, epoch = _loadEpoch, unplayed] {
         auto read = client->IsStreamReadToEndAsync();
-        const bool toEnd = read && read.Value();
+        const bool toEnd = (read && read.Value()) || (unplayed && !client->HasStreamFailed());
         guard->Post([toEnd, epoch](MpvPlayer* p) {
             p->_earlyEndCheck = false;
             // A load or a replay since then, or a loss already said: nothing ended early.
@@ -677,10 +686,8 @@ void MpvPlayer::CheckEarlyEnd() {
                 p->CheckWaiting();
                 return;
             }
-            const auto at = p->_playedSinceLoad
-                                ? fmt::format("{:.2f} s of {:.2f} s", p->_position, p->_duration)
-                                : fmt::format("{:.2f} s of {:.2f} s, before anything played", p->_playedPosition,
-                                              p->_duration);
+            const auto at = fmt::format("{:.2f} s of {:.2f} s, {:.2f} s played", p->_position, p->_duration,
+                                        p->_played.Kept());
             p->_fileCutShort = toEnd;
             p->GiveUpStream(toEnd ? "the file ends at " + at + ": its server has no more of it"
                                   : "the stream ended at " + at);
@@ -689,7 +696,7 @@ void MpvPlayer::CheckEarlyEnd() {
 }
 
 void MpvPlayer::GiveUpStream(const std::string& reason) {
-    _log->error("[MPV] The stream of {} is lost at {:.2f} s: {}.", core::RedactSecrets(_current.Url), _playedPosition,
+    _log->error("[MPV] The stream of {} is lost at {:.2f} s: {}.", core::RedactSecrets(_current.Url), _played.Kept(),
                 reason);
     // Streams read through our code stop waiting for their peer and fail from now on.
     _client->LoseStreams(reason);
@@ -698,23 +705,11 @@ void MpvPlayer::GiveUpStream(const std::string& reason) {
 
 void MpvPlayer::SetPosition(double value) {
     if (SameDouble(_position, value)) return;
-    // Small steps while playing or paused are what played; a jump is a seek, which has played only
-    // once playback restarts there (or steps on from it). Nothing plays from a lost stream but the
-    // rest of what was buffered, up to libmpv's false end.
-    constexpr double seekJump = 1.5;
-    bool steady = _playbackState == MpvPlayerState::Playing || _playbackState == MpvPlayerState::Paused;
-    // Before anything played since the load, only a restart moves it (libmpv's own moves of a file
-    // that fails there did not play).
-    if (steady && _streamStatus != MpvStreamStatus::Lost && std::isfinite(value) && std::abs(value - _position) <= seekJump) {
-        if (_playbackState == MpvPlayerState::Playing && !_seekPending && value > _position) _playedSinceLoad = true;
-        if (_playedSinceLoad) _playedPosition = value;
-    }
-    if (std::isfinite(value) && std::isfinite(_position) && std::abs(value - _position) > seekJump) {
-        // What the history reported until now played (before anything played since the load, that is
-        // still where the file opened, wherever libmpv's first frames moved the position).
-        if (!_seekPending && _streamStatus == MpvStreamStatus::Reading && _playedSinceLoad) _playedPosition = _position;
-        _seekPending = true;
-    }
+    // Positions before the file loaded are the previous file's (or the reset to 0).
+    if (!_loadPending)
+        Played([value, playing = _playbackState == MpvPlayerState::Playing](MpvPlayedState& s) {
+            s.Position(value, playing);
+        });
     _position = value;
     _positionMoved = Now();
     TryShowSubtitle();

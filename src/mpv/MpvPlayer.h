@@ -20,6 +20,7 @@
 #include "mpv/IMpvMediaSubtitleResolver.h"
 #include "mpv/MpvClient.h"
 #include "mpv/MpvMediaSource.h"
+#include "mpv/MpvPlayedState.h"
 
 namespace rz::mpv {
 
@@ -127,18 +128,14 @@ public:
     bool IsFileCutShort() const { return _fileCutShort; }
     // The source is read over the network (not a local file): its waits can end in a loss.
     bool IsNetworkSource() const;
-    // The position the history records: the current one, or, while a seek has not restarted playback
-    // or the stream waits or was lost, or before anything played since the load, the last one that
-    // played (a seek the stream could not serve did not play, and a stream only finds out after the
-    // seek was asked for; a file that fails past where it opened is put at its end).
-    double HistoryPosition() const {
-        return _streamStatus == MpvStreamStatus::Reading && !_seekPending && _playedSinceLoad ? _position
-                                                                                            : _playedPosition;
-    }
-    // Something played since the file (re)loaded: playback went on from where it opened, or from
-    // where it was taken since. A file that ends before that did not play to its end, wherever
-    // libmpv puts its position then.
-    bool HasPlayedSinceLoad() const { return _playedSinceLoad; }
+    // The position the history records: the last one playback went on from (see MpvPlayedState).
+    // A seek moves it once playback goes on from its target; one the file or its stream cannot serve
+    // leaves it where it played.
+    double HistoryPosition() const { return _played.Kept(); }
+    // Playback went on from where the file was last taken (opened or sought), or reached the end. A
+    // file that ends before that did not play to its end, wherever libmpv puts its position then.
+    bool HasPlayedOn() const { return _played.HasPlayedOn(); }
+    MpvPlayedState::Phase PlayedPhase() const { return _played.Current(); }
 
 signals:
     void playbackStateChanged();
@@ -201,6 +198,11 @@ private:
     // A network file that ended before its duration, or before anything played: cut short on its
     // server, or its stream lost.
     void CheckEarlyEnd();
+    // The file loaded now ended: the played state tells whether playback reached its end.
+    void OnEnd();
+    // Feeds the played state one event, logging a change of its phase.
+    template <class Event>
+    void Played(Event&& event);
 
     std::shared_ptr<MpvClient> _client;
     std::shared_ptr<IMpvMediaSourceResolver> _sourceResolver;
@@ -234,10 +236,7 @@ private:
     bool _isPlaybackInitialized = false;
     qint64 _cacheSpeed = 0;
     MpvStreamStatus _streamStatus = MpvStreamStatus::Reading;
-    double _playedPosition = 0;
-    bool _seekPending = false;  // a load or a jump of the position, and playback has not restarted since
-    bool _playedSinceLoad = false;
-    bool _restartedSinceLoad = false;  // playback restarted since the load (its first start included)
+    MpvPlayedState _played;
     bool _isWaiting = false;
     bool _fileCutShort = false;
     bool _earlyEndCheck = false;  // CheckEarlyEnd's read is on its way

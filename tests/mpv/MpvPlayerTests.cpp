@@ -298,8 +298,9 @@ TEST_F(MpvPlayerTest, HistoryReportsPeriodicallyAndOnDisposal) {
 }
 
 // The position jumps to a seek's target as soon as it is asked for; the history keeps what played
-// until playback restarts there (a stream that cannot serve the seek finds out only later).
-TEST_F(MpvPlayerTest, HistoryKeepsWhatPlayedUntilASeekRestartsPlayback) {
+// until playback goes on from there (a stream that cannot serve the seek finds out only later), not
+// while the served seek stands paused.
+TEST_F(MpvPlayerTest, HistoryKeepsWhatPlayedUntilPlaybackGoesOnFromASeek) {
     MakePlayer(false);
     Start(MpvFixtures::Get().Clip5);
     ASSERT_TRUE(WaitFor([&] { return player->IsPlaybackInitialized(); }));
@@ -312,14 +313,21 @@ TEST_F(MpvPlayerTest, HistoryKeepsWhatPlayedUntilASeekRestartsPlayback) {
     QObject::connect(player.get(), &MpvPlayer::positionChanged, &receiver,
                      [&] { seen.emplace_back(player->Position(), player->HistoryPosition()); });
     ASSERT_TRUE(client->SetCurrentPositionAsync(4.0).IsSuccess());
-    ASSERT_TRUE(WaitFor([&] { return std::abs(player->HistoryPosition() - 4.0) < 0.1; }));
+    ASSERT_TRUE(WaitFor([&] { return player->PlayedPhase() == MpvPlayedState::Phase::SeekServed; }))
+        << MpvPlayedState::Name(player->PlayedPhase());
     auto jump = std::find_if(seen.begin(), seen.end(), [](auto& s) { return std::abs(s.first - 4.0) < 0.1; });
     ASSERT_NE(jump, seen.end());
     // A frame decoded before the pause took hold may still move both a little after it: the jump
-    // itself must leave the history where the change before it had put it.
+    // itself must leave the history where the change before it had put it, and so must the restart.
     const double before = jump == seen.begin() ? played : std::prev(jump)->second;
     EXPECT_DOUBLE_EQ(jump->second, before);
     EXPECT_LT(jump->second, 2.0);
+    EXPECT_DOUBLE_EQ(player->HistoryPosition(), before);
+
+    ASSERT_TRUE(client->ResumeAsync().IsSuccess());
+    ASSERT_TRUE(WaitFor([&] { return player->HistoryPosition() > 4.0; }));
+    EXPECT_LT(player->HistoryPosition(), 5.0);
+    EXPECT_EQ(player->PlayedPhase(), MpvPlayedState::Phase::Forward);
 }
 
 TEST_F(MpvPlayerTest, NoReportsWithoutDurationOrAfterResolversChange) {

@@ -175,20 +175,21 @@ QCoro::Task<> PlayerChapters::SkipOpeningAsync() {
 
 QCoro::Task<> PlayerChapters::SkipEndingAsync() {
     if (!_endingSkipSeconds || *_endingSkipSeconds <= 0 || !_vm._player || !_vm._client) co_return;
-    double target = *_endingSkipSeconds;
-    if (std::abs(target - _vm._player->Duration()) >= 1) {
-        auto client = _vm._client;
-        auto seek = [client, target] { return client->SetCurrentPositionAsync(target); };
-        auto alive = std::weak_ptr<Alive>(_alive);
-        auto result = co_await kit::background(_vm._mpvCalls, seek);
-        if (alive.expired()) co_return;
-        if (result.IsFailed()) _vm._log->warn("Seeking past the ending failed.");
-        _endingSkipSeconds.reset();
-        _skip.IsEndingSkipped = true;
-        _vm.SetIsEndingSkipButtonVisible(false);
-    } else if (_vm.IsNextButtonEnabled()) {
+    // An ending said to start at the file's end or past it ends the file.
+    double target = SeekTarget(*_endingSkipSeconds, _vm._player->Duration());
+    if (std::abs(target - _vm._player->Duration()) < 1 && _vm.IsNextButtonEnabled()) {
         _vm.PlayNextCommand()->execute();
+        co_return;
     }
+    auto client = _vm._client;
+    auto seek = [client, target] { return client->SetCurrentPositionAsync(target); };
+    auto alive = std::weak_ptr<Alive>(_alive);
+    auto result = co_await kit::background(_vm._mpvCalls, seek);
+    if (alive.expired()) co_return;
+    if (result.IsFailed()) _vm._log->warn("Seeking past the ending failed.");
+    _endingSkipSeconds.reset();
+    _skip.IsEndingSkipped = true;
+    _vm.SetIsEndingSkipButtonVisible(false);
 }
 
 void PlayerChapters::OnOpEdTimerTick() {

@@ -2,6 +2,7 @@
 
 // Helpers of the player view model and its parts (their .cpp files only).
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -26,6 +27,14 @@ QCoro::Task<T> Await(QFuture<T> future) {
 }
 
 inline QString Q(const std::string& text) { return QString::fromStdString(text); }
+
+// Where a seek to `position` goes. libmpv ends a seek to the end or past it without a frame, whether
+// the end can be read or not (the player would take that for a seek it could not serve): it stops
+// half a second short, so that the end plays and ends the file where it is there.
+inline double SeekTarget(double position, double duration) {
+    constexpr double endLead = 0.5;
+    return duration > 2 * endLead ? std::min(position, duration - endLead) : position;
+}
 
 inline std::optional<mpv::MpvPlayerState> StateOf(mpv::MpvPlayer* player) {
     if (!player) return std::nullopt;

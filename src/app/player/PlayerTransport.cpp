@@ -42,7 +42,7 @@ void PlayerTransport::OnPlayerPositionChanged() {
     // nor has a file that played nothing since it opened (libmpv puts a file that fails past where
     // it opened at its end: the player then says what happened).
     bool streamReading = _vm._player->StreamStatus() == mpv::MpvStreamStatus::Reading;
-    if (duration > 5 && streamReading && _vm._player->HasPlayedSinceLoad()) {
+    if (duration > 5 && streamReading && _vm._player->HasPlayedOn()) {
         if (_vm.IsEnd()) _vm.SetIsEnd(false);
         bool tip = Settings::ReadLocalSetting<bool>(SettingNames::ShowTipWhenMediaEnd, false);
         double d = std::abs(position - duration);
@@ -205,6 +205,7 @@ QCoro::Task<> PlayerTransport::SetVolumeAsync(double volume) {
 
 QCoro::Task<> PlayerTransport::SeekAsync(double position) {
     if (!_vm._player) co_return;
+    position = SeekTarget(position, _vm._player->Duration());
     if (_vm.IsNextTipShown) _vm.HideNextTipCommand()->execute();
     std::optional<double> at = position;
     if (_vm.IsStreamLost()) co_await _vm.RetryLostStreamAsync(at);

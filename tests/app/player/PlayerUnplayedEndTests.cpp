@@ -1,8 +1,12 @@
-// A file resumed past a point its source cannot give, while libmpv still reads its end: it ends
-// before anything played from where it opened. On every source kind's road nothing counts as
-// watched: no report moves past the resume point, nothing ends or hands over to the next item, and
-// the user reads what happened.
+// A file with a part its source cannot give (from 4 s of 10 s), while libmpv still reads its end:
+// resumed inside that part, or sought into it, it ends or waits before anything played from where it
+// was taken. On every source kind's road nothing counts as watched: no report moves past the last
+// place that played, nothing ends or hands over to the next item, and the user reads what happened.
+// A seek that can be served moves the history once playback goes on from it; one past the end ends
+// the file where its end can be read.
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 #include <fstream>
 #include <functional>
 
@@ -62,8 +66,11 @@ const CutRow cutRows[] = {
 
 constexpr double cutResumeAt = 7;
 
-class PlayerUnplayedEndTest : public ::testing::TestWithParam<CutRow> {
+// The fixture of both tables: the row's server, share or file, and a player over the row's kind.
+class PlayerCutFileTest : public ::testing::Test {
 protected:
+    virtual const CutRow& Row() const = 0;
+
     static void SetUpTestSuite() {
         const auto bytes = FlakyHttpFile::ReadBytes(PlayerFixtures::RawClip());
         cutShort = new std::string(bytes.substr(0, bytes.size() * 6 / 10));
@@ -82,7 +89,7 @@ protected:
     }
 
     void SetUp() override {
-        const auto& row = GetParam();
+        const auto& row = Row();
         if (row.Way == CutRoad::Smb && !samba) RZ_PEER_UNAVAILABLE(unavailable);
         SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSeconds, 1);
         SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 1);
@@ -123,6 +130,16 @@ protected:
         SettingsToolkit::WriteLocalSetting<double>(SettingNames::MaxCacheSize, 300);
     }
 
+    // Two more progress reports, then the window closes: the last report is the exit's.
+    void CloseAfterTwoReports() {
+        const auto reports = h.Reports->size();
+        ASSERT_TRUE(WaitFor([&] { return h.Reports->size() >= reports + 2; }));
+        h.ViewModel->Close();
+        ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }, 10s));
+        ASSERT_FALSE(h.Reports->empty());
+        EXPECT_TRUE(h.Reports->back().IsExiting);
+    }
+
     int ServerPort() { return std::stoi(server.Url().substr(server.Url().rfind(':') + 1)); }
 
     // The request of the row's kind, the first of a playlist of two.
@@ -130,10 +147,10 @@ protected:
         auto s = std::make_shared<MediaSnapshot>();
         s->Name = "raw";
         s->Config.Id = "cfg";
-        s->Type = s->Config.Type = GetParam().Kind;
+        s->Type = s->Config.Type = Row().Kind;
         const std::string host = server.Url();
         std::string next;
-        switch (GetParam().Kind) {
+        switch (Row().Kind) {
             case ConnectorType::Emby:
                 s->Data = json::Read<emby::BaseItemDto>(R"({"Id":"100","Name":"Movie","Type":"Movie"})",
                                                         json::EmbyContract);
@@ -183,29 +200,149 @@ protected:
     PlayerHarness h;
 };
 
+class PlayerUnplayedEndTest : public PlayerCutFileTest, public ::testing::WithParamInterface<CutRow> {
+protected:
+    const CutRow& Row() const override { return GetParam(); }
+};
+
 TEST_P(PlayerUnplayedEndTest, NothingCountsAsWatchedAndTheUserIsTold) {
     h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(Snapshot()));
     ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player() && !h.ViewModel->ErrorMessage().isEmpty(); }, 60s));
     auto& player = *h.ViewModel->Player();
-    EXPECT_EQ(h.ViewModel->ErrorMessage(), GetParam().Said());
-    EXPECT_FALSE(player.HasPlayedSinceLoad());
+    EXPECT_EQ(h.ViewModel->ErrorMessage(), Row().Said());
+    EXPECT_FALSE(player.HasPlayedOn());
     EXPECT_FALSE(h.ViewModel->IsEnd());
     EXPECT_EQ(h.Connector->NextCalls, 0);
     EXPECT_NEAR(player.HistoryPosition(), cutResumeAt, 0.5);
 
     // The reports go on from where it opened, and so does the last one, as the window closes.
-    const auto reports = h.Reports->size();
-    ASSERT_TRUE(WaitFor([&] { return h.Reports->size() >= reports + 2; }));
-    h.ViewModel->Close();
-    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->IsDisposed(); }, 10s));
-    ASSERT_FALSE(h.Reports->empty());
-    EXPECT_TRUE(h.Reports->back().IsExiting);
+    ASSERT_NO_FATAL_FAILURE(CloseAfterTwoReports());
     for (const auto& report : *h.Reports) EXPECT_NEAR(report.Position, cutResumeAt, 0.5) << report.IsExiting;
     EXPECT_EQ(h.Connector->NextCalls, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlayerUnplayedEndTest, ::testing::ValuesIn(cutRows),
                          [](const ::testing::TestParamInfo<CutRow>& info) { return std::string(info.param.Name); });
+
+// What the user does once the file plays from its start.
+enum class Journey {
+    PauseThenSeekIntoTheDamage,  // pauses, then seeks into the damage (and plays again: a stream that
+                                 // waits while paused is not given up)
+    PauseThenSeekAndWait,        // pauses, seeks into the damage, and waits for libmpv to give up
+    SeekIntoTheDamageWhilePlaying,
+    ServedSeek,      // seeks forward, short of the damage
+    SeekPastTheEnd,  // where only the files stored cut short have no end to show
+};
+
+struct SeekRow {
+    const CutRow* Cut;
+    Journey Way;
+    const char* Name;
+};
+
+std::vector<SeekRow> SeekRows() {
+    const std::pair<Journey, const char*> fast[] = {
+        {Journey::PauseThenSeekIntoTheDamage, "PauseThenSeekIntoTheDamage"},
+        {Journey::SeekIntoTheDamageWhilePlaying, "SeekIntoTheDamageWhilePlaying"},
+        {Journey::ServedSeek, "ServedSeek"},
+        {Journey::SeekPastTheEnd, "SeekPastTheEnd"},
+    };
+    std::vector<SeekRow> rows;
+    for (const auto& cut : cutRows) {
+        // The server that stops sending costs libmpv's reconnects (about 26 s) on each unserved
+        // seek: it takes the one road only it shows, the paused seek libmpv gives up by itself.
+        if (cut.Way == CutRoad::HttpStops) {
+            rows.push_back({&cut, Journey::PauseThenSeekAndWait, "PauseThenSeekAndWait"});
+            continue;
+        }
+        for (const auto& [way, name] : fast) rows.push_back({&cut, way, name});
+    }
+    return rows;
+}
+
+class PlayerSeekIntoDamageTest : public PlayerCutFileTest, public ::testing::WithParamInterface<SeekRow> {
+protected:
+    const CutRow& Row() const override { return *GetParam().Cut; }
+    bool IsFile() const { return Row().Way == CutRoad::Smb || Row().Way == CutRoad::LocalFile; }
+};
+
+constexpr double damageFrom = 4;  // seconds: the first byte it cannot give lies in the fifth second
+
+TEST_P(PlayerSeekIntoDamageTest, TheHistoryKeepsWhatPlayedAndAnUnservedSeekIsSaid) {
+    const auto way = GetParam().Way;
+    h.StartPosition = 0;
+    // A stream that waits while playing is given up soon; a paused one only when libmpv gives up.
+    h.Services.PlayerTiming.WaitShownAfter = 500ms;
+    h.Services.PlayerTiming.WaitWindow = 3s;
+    h.ViewModel = std::make_unique<PlayerViewModel>(h.Services);
+    h.ViewModel->InitializeCommand()->execute(QVariant::fromValue(Snapshot()));
+    ASSERT_TRUE(WaitFor([&] {
+        auto* p = h.ViewModel->Player();
+        return p && p->IsPlaying() && p->HistoryPosition() >= 1.0 && !h.ViewModel->IsConnecting();
+    }, 30s)) << h.ViewModel->ErrorMessage().toStdString();
+    auto& player = *h.ViewModel->Player();
+    if (way == Journey::PauseThenSeekIntoTheDamage || way == Journey::PauseThenSeekAndWait) {
+        h.ViewModel->PauseCommand()->execute();
+        ASSERT_TRUE(WaitFor([&] { return player.PlaybackState() == mpv::MpvPlayerState::Paused; }));
+    }
+    const double played = player.HistoryPosition();
+    ASSERT_LT(played, damageFrom - 1);
+    const double target = way == Journey::ServedSeek ? played + 1 : way == Journey::SeekPastTheEnd ? 12 : 8;
+    h.ViewModel->SeekCommand()->execute(target);
+
+    if (way == Journey::ServedSeek) {
+        ASSERT_TRUE(WaitFor([&] { return player.HistoryPosition() > target; }, 10s))
+            << mpv::MpvPlayedState::Name(player.PlayedPhase()) << " " << player.HistoryPosition();
+        EXPECT_LT(player.HistoryPosition(), damageFrom);
+        EXPECT_TRUE(player.HasPlayedOn());
+        EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+        EXPECT_EQ(h.Connector->NextCalls, 0);
+        return;
+    }
+    if (way == Journey::SeekPastTheEnd && !IsFile()) {
+        // Its end is there: the file ended, played to its end, and the next one starts (the server's
+        // item without a playlist shows its end).
+        ASSERT_TRUE(WaitFor([&] { return h.Connector->NextCalls == 1 || h.ViewModel->IsEnd(); }, 20s))
+            << mpv::MpvPlayedState::Name(player.PlayedPhase()) << " " << h.ViewModel->ErrorMessage().toStdString();
+        EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+        EXPECT_TRUE(WaitFor([&] {
+            return std::any_of(h.Reports->begin(), h.Reports->end(),
+                               [](auto& r) { return r.Item == "raw" && r.Position > r.Duration - 1.5; });
+        }));
+        return;
+    }
+    if (way == Journey::PauseThenSeekIntoTheDamage && !IsFile()) {
+        // Paused, the stream waits for the seek without a word, and keeps what played.
+        WaitFor([] { return false; }, 1s);
+        EXPECT_TRUE(h.ViewModel->ErrorMessage().isEmpty());
+        EXPECT_DOUBLE_EQ(player.HistoryPosition(), played);
+        h.ViewModel->ResumeCommand()->execute();
+    }
+    ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); },
+                        way == Journey::PauseThenSeekAndWait ? 60s : 20s))
+        << mpv::MpvPlayedState::Name(player.PlayedPhase());
+    EXPECT_EQ(h.ViewModel->ErrorMessage(), Row().Said());
+    EXPECT_EQ(player.StreamStatus(), mpv::MpvStreamStatus::Lost);
+    EXPECT_FALSE(player.HasPlayedOn());
+    EXPECT_FALSE(h.ViewModel->IsEnd());
+    // Where it was sought from (while playing, the frames up to the seek played too).
+    const double kept = player.HistoryPosition();
+    EXPECT_GE(kept, played);
+    EXPECT_LT(kept, way == Journey::SeekIntoTheDamageWhilePlaying || way == Journey::SeekPastTheEnd ? played + 0.5
+                                                                                                   : played + 1e-9);
+    ASSERT_TRUE(WaitFor([&] { return player.PlaybackState() != mpv::MpvPlayerState::Playing; }));
+
+    // The reports and the last one, as the window closes, stay where it played.
+    ASSERT_NO_FATAL_FAILURE(CloseAfterTwoReports());
+    for (const auto& report : *h.Reports) EXPECT_LE(report.Position, kept + 1e-9) << report.IsExiting;
+    EXPECT_DOUBLE_EQ(h.Reports->back().Position, kept);
+    EXPECT_EQ(h.Connector->NextCalls, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, PlayerSeekIntoDamageTest, ::testing::ValuesIn(SeekRows()),
+                         [](const ::testing::TestParamInfo<SeekRow>& info) {
+                             return std::string(info.param.Cut->Name) + "_" + info.param.Name;
+                         });
 
 }  // namespace
 }  // namespace rz::app::test

@@ -333,7 +333,7 @@ TEST_F(PlayerViewModelTest, ClosingStopsPlaybackBeforeTheFinalReportReturns) {
     Open(h.Snapshot(PlayerFixtures::Get().Long1));
     ASSERT_TRUE(WaitPlaying("player-first"));
     // Until something played, the history keeps where the file opened (0).
-    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->HasPlayedSinceLoad(); }));
+    ASSERT_TRUE(WaitFor([&] { return h.ViewModel->Player()->HasPlayedOn(); }));
     auto client = h.ViewModel->Client();
     h.Window->Close();
     // The final report is still on its way, and nothing plays any more.
