@@ -23,9 +23,9 @@
 #include <string>
 
 #include "app/common/GraphicsProbe.h"
+#include "BenchDisplay.h"
 #include "BenchRoads.h"
 #include "MovieGridFixture.h"
-#include "support/PrivateXvfb.h"
 #include "platform/ProcessMemory.h"
 #include "ui-kit/ImageEx.h"
 #include "ui-kit/KitModule.h"
@@ -103,14 +103,7 @@ int main(int argc, char** argv) {
     CountObjects();
     // The program's roads are those of an X display.
     std::unique_ptr<rz::test::PrivateXvfb> xvfb;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        xvfb = std::make_unique<rz::test::PrivateXvfb>(120, 219, "1920x1200x24");
-        if (xvfb->Display().empty()) {
-            std::fprintf(stderr, "%s\n", xvfb->Error().c_str());
-            return 1;
-        }
-        setenv("DISPLAY", xvfb->Display().c_str(), 1);
-    }
+    if (!rz::bench::EnsureDisplay(xvfb)) return 1;
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QGuiApplication app(argc, argv);
     const int total = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;

@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchDisplay.h"
 #include "BenchRoads.h"
 #include "HomeFixture.h"
 #include "app/common/GraphicsProbe.h"
@@ -39,7 +40,6 @@
 #include "support/LoopbackServer.h"
 #include "support/PictureBombs.h"
 #include "support/PrivateHome.h"
-#include "support/PrivateXvfb.h"
 #include "ui-kit/ImageEx.h"
 #include "ui-kit/KitModule.h"
 
@@ -165,14 +165,7 @@ int main(int argc, char** argv) {
     if (int both = 0; !child && rz::bench::RunOnBothRoads(argv, both)) return both;
     // The program's drawing roads are those of an X display; the children draw on their parent's.
     std::unique_ptr<rz::test::PrivateXvfb> xvfb;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        xvfb = std::make_unique<rz::test::PrivateXvfb>(120, 219, "1920x1200x24");
-        if (xvfb->Display().empty()) {
-            std::fprintf(stderr, "%s\n", xvfb->Error().c_str());
-            return 1;
-        }
-        setenv("DISPLAY", xvfb->Display().c_str(), 1);
-    }
+    if (!rz::bench::EnsureDisplay(xvfb)) return 1;
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
     // The program's renderer on this display.
