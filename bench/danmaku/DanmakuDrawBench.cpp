@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     rz::bench::PrintSide("comments", drawnRoad, "a DanmakuView over the window in this process");
     rz::bench::PrintSide("none", bareRoad, "the same window without comments in this process");
     std::printf("1120x740 %s window, %d frames: %.2f ms CPU a frame with %zu comments on screen, %.2f ms without "
-                "(%.2f ms for the comments, ratio %.2f)\n",
-                drawnRoad.c_str(), frames, drawn, shown, bare, drawn - bare, bare > 0 ? drawn / bare : 0.0);
+                "(%.2f ms for the comments)\n",
+                drawnRoad.c_str(), frames, drawn, shown, bare, drawn - bare);
     return 0;
 }
