@@ -1,6 +1,7 @@
 // The start-up bench's reference: a bare Qt Quick program (no libraries of ours), one
 // ApplicationWindow of the startup window's size, or of RZ_BARE_WINDOW_SIZE ("1120x740"). Prints "first-frame" after its first frame when
-// RZ_PRINT_FIRST_FRAME or RZ_EXIT_AFTER_FIRST_FRAME is set, and exits there with the latter.
+// RZ_PRINT_FIRST_FRAME or RZ_EXIT_AFTER_FIRST_FRAME is set (after a line naming its scene graph's
+// road), and exits there with the latter.
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -20,6 +21,10 @@ int main(int argc, char** argv) {
             return;
         }
         if (!print) return;
+        // The road it draws by, as the program prints it.
+        const bool software = window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+        std::printf("scene-graph %s\n", software ? "software" : "OpenGL");
+        std::fflush(stdout);
         // Printed on the render thread as the frame is swapped, as the program does.
         QObject::connect(
             window, &QQuickWindow::frameSwapped, &app,

@@ -1,6 +1,7 @@
 // The frames the program's main window draws while nobody touches it, with an Emby configuration open
 // on its home page (suggestions, rows and pictures from a fake server on 127.0.0.1): the program runs
-// as a fresh process, settles for a while, then its frames are counted over 5 s, twice.
+// as a fresh process, settles for a while, then its frames are counted over 5 s, twice. On both
+// roads (BenchRoads.h) unless QT_QUICK_BACKEND or QSG_RHI_BACKEND asks for one.
 //
 //   rz_app_idle_frames_bench [settle seconds]   (needs a display, e.g. under Xvfb, or QT_QPA_PLATFORM)
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRoads.h"
 #include "FakeEmbyServer.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/models/ConnectorConfig.h"
@@ -58,6 +60,9 @@ std::string Items(int from, int count, const std::string& type, const std::strin
     return R"({"Items":[)" + out + R"(],"TotalRecordCount":)" + std::to_string(count) + "}";
 }
 
+// The road the program reported drawing by.
+std::string programRoad;
+
 // Frames counted on the program's output (one "frame" line each) over the time.
 int CountFrames(QProcess& program, int ms) {
     QElapsedTimer timer;
@@ -65,8 +70,11 @@ int CountFrames(QProcess& program, int ms) {
     int frames = 0;
     while (timer.elapsed() < ms && program.state() == QProcess::Running) {
         program.waitForReadyRead(int(std::max<qint64>(1, ms - timer.elapsed())));
-        while (program.canReadLine())
-            if (program.readLine().trimmed() == "frame") ++frames;
+        while (program.canReadLine()) {
+            const QByteArray line = program.readLine();
+            if (line.trimmed() == "frame") ++frames;
+            else if (const auto road = rz::bench::ReportedRoad(line); !road.empty()) programRoad = road;
+        }
     }
     return frames;
 }
@@ -74,6 +82,7 @@ int CountFrames(QProcess& program, int ms) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int both = 0; rz::bench::RunOnBothRoads(argv, both)) return both;
     QCoreApplication app(argc, argv);
     const int settleSeconds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
     const std::string user = "/emby/Users/u1";
@@ -149,6 +158,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 10; ++i) seconds.push_back(CountFrames(program, 1000));
     int first = 0, second = 0;
     for (int i = 0; i < 10; ++i) (i < 5 ? first : second) += seconds[i];
+    QStringList variables{"RZ_PRINT_FRAMES=1"};
+    for (const char* name : {"QT_QUICK_BACKEND", "QSG_RHI_BACKEND", "QT_QPA_PLATFORM"})
+        if (env.contains(name)) variables << QStringLiteral("%1=%2").arg(name, env.value(name));
+    rz::bench::PrintSide("ours", programRoad, rz::bench::CommandLine(RZ_APP_BINARY, {}, variables));
     std::printf("home page %s; %d frames while settling for %d s\n", homeAsked ? "loaded" : "NOT loaded", settling,
                 settleSeconds);
     std::printf("idle main window, Emby home page: %d frames in 5 s, then %d frames in 5 s\n", first, second);

@@ -47,6 +47,7 @@ constexpr int IdleMs = 2000;
 struct Sample {
     double FirstFrameMs = -1;
     double RssMiB = -1;
+    std::string Road;  // as the program reported its scene graph
 };
 
 // VmRSS of the process, in MiB; -1 when it cannot be read.
@@ -71,9 +72,11 @@ Sample Run(const QString& program, const QProcessEnvironment& env) {
     if (!process.waitForStarted(20000)) return sample;
     while (sample.FirstFrameMs < 0 && process.state() == QProcess::Running && timer.elapsed() < 60000) {
         process.waitForReadyRead(1000);
-        while (process.canReadLine())
-            if (process.readLine().trimmed() == "first-frame" && sample.FirstFrameMs < 0)
-                sample.FirstFrameMs = timer.nsecsElapsed() / 1e6;
+        while (process.canReadLine()) {
+            const QByteArray line = process.readLine();
+            if (line.trimmed() == "first-frame" && sample.FirstFrameMs < 0) sample.FirstFrameMs = timer.nsecsElapsed() / 1e6;
+            if (const auto road = rz::bench::ReportedRoad(line); !road.empty()) sample.Road = road;
+        }
     }
     if (sample.FirstFrameMs >= 0) {
         QThread::msleep(IdleMs);
@@ -149,8 +152,10 @@ int main(int argc, char** argv) {
     if (mainWindow) env.insert("RZ_BARE_WINDOW_SIZE", "1120x740");
     // The bare program draws by the renderer the program chooses on this display.
     auto bareEnv = env;
-    const bool software = rz::app::DrawsInSoftware(rz::app::ReadGraphicsFacts());
-    if (software) bareEnv.insert("QT_QUICK_BACKEND", "software");
+    rz::app::ChooseSceneGraph();
+    const auto road = rz::bench::ProcessRoad();
+    rz::bench::BareQuickVariables(road, bareEnv);
+    std::string oursRoad, bareRoad;
 
     std::vector<double> oursMs, bareMs, oursRss, bareRss;
     // Warm: one warm-up of each so that both read their files from the page cache.
@@ -167,6 +172,10 @@ int main(int argc, char** argv) {
         auto ours = Run(program, env);
         if (cold) DropPageCache();
         auto bare = Run(RZ_BARE_APP_BINARY, bareEnv);
+        if (i == 0) {
+            oursRoad = ours.Road;
+            bareRoad = bare.Road;
+        }
         oursMs.push_back(ours.FirstFrameMs);
         bareMs.push_back(bare.FirstFrameMs);
         oursRss.push_back(ours.RssMiB);
@@ -174,7 +183,20 @@ int main(int argc, char** argv) {
     }
     const char* window = mainWindow ? "main window" : "startup page";
     double a = Median(oursMs), b = Median(bareMs), ra = Median(oursRss), rb = Median(bareRss);
-    std::printf("road %s: both draw %s\n", rz::bench::RoadName().c_str(), software ? "in software" : "with OpenGL");
+    // The variables that choose what each side draws.
+    auto asked = [](const QProcessEnvironment& variables) {
+        QStringList set;
+        for (const char* name : {"QT_QUICK_BACKEND", "QSG_RHI_BACKEND", "RZ_BARE_WINDOW_SIZE"})
+            if (variables.contains(name)) set << QStringLiteral("%1=%2").arg(name, variables.value(name));
+        return set;
+    };
+    rz::bench::PrintSide("ours", oursRoad, rz::bench::CommandLine(program, {}, asked(env)));
+    rz::bench::PrintSide("bare", bareRoad, rz::bench::CommandLine(QStringLiteral(RZ_BARE_APP_BINARY), {}, asked(bareEnv)));
+    if (oursRoad != road.Name || bareRoad != road.Name) {
+        std::fprintf(stderr, "the sides drew on different roads (ours %s, bare %s, asked %s)\n", oursRoad.c_str(),
+                     bareRoad.c_str(), road.Name.c_str());
+        return 1;
+    }
     std::printf("exec to first frame (%s), median of %d: program (%s) %.1f ms, bare Qt Quick app %.1f ms, "
                 "ratio %.2f\n",
                 cold ? "cold" : "warm", runs, window, a, b, b > 0 ? a / b : 0.0);

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "BenchRoads.h"
 #include "danmaku/engine/DanmakuParser.h"
 #include "danmaku/quick/DanmakuView.h"
 #include "danmaku/sources/LocalDanmakuFile.h"
@@ -113,8 +114,9 @@ int WindowFps(int argc, char** argv, bool empty) {
     QTimer::singleShot(5000, [&] { framesAt5 = frames; });
     QTimer::singleShot(15000, [&] {
         onScreen = view.Engine()->Renderer()->ItemCount();
-        std::printf("window 1920x1080, %zu comments on screen: %.1f frames per second over 10 s (%s)\n", onScreen,
-                    (frames - framesAt5) / 10.0, qPrintable(QGuiApplication::platformName()));
+        std::printf("window 1920x1080, %zu comments on screen: %.1f frames per second over 10 s (%s, drawn %s)\n",
+                    onScreen, (frames - framesAt5) / 10.0, qPrintable(QGuiApplication::platformName()),
+                    rz::bench::WindowRoad(window).Name.c_str());
         app.quit();
     });
     return app.exec();

@@ -1,7 +1,8 @@
 // Usage: rz_danmaku_draw_bench [frames] [opengl|software]
 //
-// What drawing the comments costs a frame on one of the player's renderers (OpenGL unless named
-// otherwise; software is what a machine without a graphics driver draws with): a 1120x740 window (the
+// What drawing the comments costs a frame on the player's renderers (both roads, BenchRoads.h, unless
+// one is named here or asked by QT_QUICK_BACKEND or QSG_RHI_BACKEND; software is what a machine
+// without a graphics driver draws with): a 1120x740 window (the
 // player's size) draws frames one after another, each 33 ms later on the view's clock, with a
 // comment due every 45 ms (about a hundred on screen), against the same window without comments.
 // Prints the process's CPU time a frame of each, measured after the screen has filled. Laid out on
@@ -18,6 +19,8 @@
 #include <QQuickGraphicsConfiguration>
 #include <QQuickWindow>
 
+#include "BenchRoads.h"
+#include "app/common/GraphicsProbe.h"
 #include "danmaku/quick/DanmakuView.h"
 
 using namespace rz::danmaku;
@@ -55,7 +58,7 @@ std::vector<DanmakuItem> Comments() {
 }
 
 // CPU ms a frame over `frames` frames after 300 to fill the screen; `shown` is how many were on it.
-double FrameCost(std::vector<DanmakuItem> comments, int frames, std::size_t& shown) {
+double FrameCost(std::vector<DanmakuItem> comments, int frames, std::size_t& shown, std::string& road) {
     QQuickWindow window;
     // As the player's window: no depth buffer.
     auto graphics = window.graphicsConfiguration();
@@ -63,6 +66,7 @@ double FrameCost(std::vector<DanmakuItem> comments, int frames, std::size_t& sho
     window.setGraphicsConfiguration(graphics);
     window.resize(1120, 740);
     window.setColor(Qt::black);
+    road = rz::bench::WindowRoad(window).Name;
     DanmakuView view(window.contentItem());
     view.setSize(QSizeF(1120, 740));
     view.SetThreaded(false);
@@ -96,14 +100,21 @@ double FrameCost(std::vector<DanmakuItem> comments, int frames, std::size_t& sho
 
 int main(int argc, char** argv) {
     const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 600;
-    const bool software = argc > 2 && std::string(argv[2]) == "software";
-    QQuickWindow::setGraphicsApi(software ? QSGRendererInterface::Software : QSGRendererInterface::OpenGL);
+    const std::string named = argc > 2 ? argv[2] : "";
+    if (named == "software") setenv("QT_QUICK_BACKEND", "software", 1);
+    else if (named == "opengl") setenv("QSG_RHI_BACKEND", "opengl", 1);
+    else if (int both = 0; rz::bench::RunOnBothRoads(argv, both)) return both;
     QGuiApplication app(argc, argv);
+    // The player's renderer on this display.
+    rz::app::ChooseSceneGraph();
     std::size_t shown = 0, none = 0;
-    const double bare = FrameCost({}, frames, none);
-    const double drawn = FrameCost(Comments(), frames, shown);
+    std::string bareRoad, drawnRoad;
+    const double bare = FrameCost({}, frames, none, bareRoad);
+    const double drawn = FrameCost(Comments(), frames, shown, drawnRoad);
+    rz::bench::PrintSide("comments", drawnRoad, "a DanmakuView over the window in this process");
+    rz::bench::PrintSide("none", bareRoad, "the same window without comments in this process");
     std::printf("1120x740 %s window, %d frames: %.2f ms CPU a frame with %zu comments on screen, %.2f ms without "
                 "(%.2f ms for the comments)\n",
-                software ? "software" : "OpenGL", frames, drawn, shown, bare, drawn - bare);
+                drawnRoad.c_str(), frames, drawn, shown, bare, drawn - bare);
     return 0;
 }

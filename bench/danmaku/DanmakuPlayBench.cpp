@@ -60,7 +60,7 @@ double CpuMs() {
 
 using bench::WaitUntil;
 
-// One run: prints "cpu_ms vo_dropped decoder_dropped window_frames comments_laid_out".
+// One run: prints "cpu_ms vo_dropped decoder_dropped window_frames road".
 int Child(int argc, char** argv, const std::string& clip, bool danmaku, int seconds) {
     rz::platform::ProcessMemory::LimitAllocatorArenas();
     setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -107,7 +107,8 @@ int Child(int argc, char** argv, const std::string& clip, bool danmaku, int seco
     const auto vo = client->GetDroppedFrameCountAsync().ValueOr(0) - voBefore;
     const auto decoder = client->GetDecoderDroppedFrameCountAsync().ValueOr(0) - decoderBefore;
     const int swapped = frames;
-    std::printf("%.0f %lld %lld %d\n", cpu, static_cast<long long>(vo), static_cast<long long>(decoder), swapped);
+    std::printf("%.0f %lld %lld %d %s\n", cpu, static_cast<long long>(vo), static_cast<long long>(decoder), swapped,
+                rz::bench::WindowRoad(*window->View()).Name.c_str());
     std::fflush(stdout);
     vm->Close();
     WaitUntil([&] { return vm->IsDisposed(); }, 10000);
@@ -158,16 +159,25 @@ struct Run {
     double CpuMs = 0;
     long long VoDropped = 0, DecoderDropped = 0;
     int Frames = 0;
+    std::string Road;
 };
+
+QStringList ChildArguments(const std::string& clip, bool danmaku, int seconds) {
+    return {"--child", QString::fromStdString(clip), danmaku ? "on" : "off", QString::number(seconds)};
+}
 
 bool RunChild(const std::string& self, const std::string& clip, bool danmaku, int seconds, Run& run) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QString::fromStdString(self), {"--child", QString::fromStdString(clip), danmaku ? "on" : "off",
-                                               QString::number(seconds)});
+    child.start(QString::fromStdString(self), ChildArguments(clip, danmaku, seconds));
     if (!child.waitForFinished((seconds + 90) * 1000) || child.exitCode() != 0) return false;
     const auto out = child.readAllStandardOutput();
-    return std::sscanf(out.constData(), "%lf %lld %lld %d", &run.CpuMs, &run.VoDropped, &run.DecoderDropped, &run.Frames) == 4;
+    char road[32] = {};
+    if (std::sscanf(out.constData(), "%lf %lld %lld %d %31s", &run.CpuMs, &run.VoDropped, &run.DecoderDropped,
+                    &run.Frames, road) != 5)
+        return false;
+    run.Road = road;
+    return true;
 }
 
 double Median(std::vector<double> v) {
@@ -199,7 +209,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<rz::test::PrivateXvfb> xvfb;
     if (!bench::EnsureDisplay(xvfb)) return 1;
     const std::string self = std::filesystem::canonical("/proc/self/exe").string();
-    std::vector<double> on, off;
+    std::vector<double> on, off, ratios;
     std::printf("%d s of a 1080p30 clip, %d comments over %.0f min beside it; pairs played in turn\n", seconds,
                 CommentCount, FileSeconds / 60);
     if (played >= 0)
@@ -213,6 +223,16 @@ int main(int argc, char** argv) {
                 return 1;
             }
             (danmaku ? on : off).push_back(run.CpuMs);
+            if (!danmaku) ratios.push_back(on.back() / std::max(1.0, run.CpuMs));
+            if (i == 0) {
+                const auto variables = QProcessEnvironment::systemEnvironment();
+                QStringList asked;
+                for (const char* name : {"QT_QUICK_BACKEND", "QSG_RHI_BACKEND"})
+                    if (variables.contains(name)) asked << QStringLiteral("%1=%2").arg(name, variables.value(name));
+                rz::bench::PrintSide(danmaku ? "danmaku on" : "off", run.Road,
+                                     rz::bench::CommandLine(QString::fromStdString(self),
+                                                            ChildArguments(clip, danmaku, seconds), asked));
+            }
             std::printf("  danmaku %-3s: cpu %6.0f ms (%3.0f %% of a core), dropped %lld by the output and %lld by the "
                         "decoder of %d, %d window frames\n",
                         danmaku ? "on" : "off", run.CpuMs, run.CpuMs / (seconds * 10.0), run.VoDropped,
@@ -220,7 +240,9 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
     if (ownComments) std::filesystem::remove(comments);
-    std::printf("CPU while playing, danmaku on / off: %.0f / %.0f ms = %.2fx (medians of %d pairs)\n", Median(on),
-                Median(off), Median(on) / std::max(1.0, Median(off)), pairs);
+    std::printf("CPU while playing, danmaku on / off: %.0f / %.0f ms = %.2fx (medians of %d pairs); pair by pair "
+                "%.2fx (%.2f-%.2f)\n",
+                Median(on), Median(off), Median(on) / std::max(1.0, Median(off)), pairs, Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     return 0;
 }

@@ -250,6 +250,9 @@ QString RowOf(const QQuickItem* cover) {
 // The path of a picture's address: "/Items/<id>/Images/<kind>" (with "/emby" in front on Emby).
 std::string PathOf(const QUrl& url) { return url.path(QUrl::FullyEncoded).toStdString(); }
 
+// The road the last page's window drew by.
+std::string pageRoad;
+
 struct Run {
     double Loaded = 0, Covers = 0, FirstRow = 0, Curl = 0;
     double Painted = 0;  // the window's first frame on the screen
@@ -286,6 +289,7 @@ Run Measure(FakeLibrary& library, QQmlEngine& engine, const Ids& ids) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         std::exit(1);
     }
+    pageRoad = rz::bench::WindowRoad(*window).Name;
     // As the program's windows are drawn.
     rz::kit::DrawWithoutDepthBuffer(*window);
     window->show();
@@ -507,6 +511,10 @@ int main(int argc, char** argv) {
         InitializeLibraryModule(engine);
         Serve(library, Ids{1000000}, poster, still);
         Measure(library, engine, Ids{1000000});  // warms the connections and the code
+        if (block == 0) {
+            rz::bench::PrintSide("ours", pageRoad, "the home page in a window of this process");
+            rz::bench::PrintSide("curl", "none", "curl -s -g -K <the page's requests, one per line>");
+        }
         // Every run of the bench its own ids, so that no picture comes from a cache.
         const int base = 2000000 + block++ * (runs + 1) * 100000;
         std::vector<double> loaded, covers, firstRow, curl, ratio, afterPaint, afterPaintRatio;

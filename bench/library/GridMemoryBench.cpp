@@ -1,5 +1,6 @@
 // Scrolls the movies grid of a fake Emby server holding 5,000 movies, each with its poster, in a window
-// of 1280 x 800 (offscreen unless a display is asked for): the memory of the process after every
+// of 1280 x 800 on a display (a private Xvfb without one; both roads, BenchRoads.h, unless
+// QT_QUICK_BACKEND or QSG_RHI_BACKEND asks for one): the memory of the process after every
 // 500 cards scrolled past, then after scrolling back to the top, and the widths the covers were
 // asked at. The server answers a poster at the width asked (2:3), 600 pixels wide when none is.
 // Beside the resident set: the heap in use and the freed heap malloc keeps, the cover items alive
@@ -18,9 +19,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "app/common/GraphicsProbe.h"
+#include "BenchDisplay.h"
+#include "BenchRoads.h"
 #include "MovieGridFixture.h"
 #include "platform/ProcessMemory.h"
 #include "ui-kit/ImageEx.h"
@@ -93,10 +97,14 @@ std::pair<int, double> CoverPictures(QQuickWindow& window) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (int both = 0; rz::bench::RunOnBothRoads(argv, both)) return both;
     // As the program's main.
     rz::platform::ProcessMemory::LimitAllocatorArenas();
     CountObjects();
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The program's roads are those of an X display.
+    std::unique_ptr<rz::test::PrivateXvfb> xvfb;
+    if (!rz::bench::EnsureDisplay(xvfb)) return 1;
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
     QGuiApplication app(argc, argv);
     const int total = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
     // The program's renderer and style on this display.
@@ -110,6 +118,7 @@ int main(int argc, char** argv) {
     const long start = RssKiB();
     const double cellHeight = grid->property("cellHeight").toReal();
     const int columns = std::max(1, int(grid->width() / grid->property("cellWidth").toReal()));
+    rz::bench::PrintSide("ours", rz::bench::WindowRoad(*window).Name, "the movies page in this process");
     std::printf("cards %d, %d columns, cells of %.0f x %.0f, window 1280 x 800\n", total, columns,
                 grid->property("cellWidth").toReal(), cellHeight);
     const Heap startHeap = HeapNow();

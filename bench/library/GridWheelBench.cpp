@@ -71,26 +71,19 @@ namespace {
 
 constexpr int kMovies = 5040;
 
-// Calls `visit(name, tid, ms)` with the CPU time of each thread alive, from /proc.
+// Calls `visit(name, tid, ms)` with the CPU time of each thread alive: the scheduler's own runtime
+// of the thread (schedstat, in nanoseconds), the clock the process's total is read from. The tick
+// counts of /proc's stat round each thread to 10 ms: the total less the fake server's threads read
+// so went below zero over a grid at rest.
 template <typename Visit>
 void ForEachThread(Visit visit) {
     std::error_code error;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
-        std::ifstream stat(task.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line)) continue;
-        const auto open = line.find('('), close = line.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        // After the name: state (field 3) ... utime (14) stime (15).
-        std::istringstream fields(line.substr(close + 2));
-        std::string field;
-        double utime = 0, stime = 0;
-        for (int i = 3; i <= 15 && fields >> field; ++i) {
-            if (i == 14) utime = std::atof(field.c_str());
-            if (i == 15) stime = std::atof(field.c_str());
-        }
-        visit(line.substr(open + 1, close - open - 1), std::atol(task.path().filename().c_str()),
-              (utime + stime) * 1000.0 / double(sysconf(_SC_CLK_TCK)));
+        std::ifstream comm(task.path() / "comm"), schedstat(task.path() / "schedstat");
+        std::string name;
+        double runtimeNs = 0;
+        if (!std::getline(comm, name) || !(schedstat >> runtimeNs)) continue;
+        visit(name, std::atol(task.path().filename().c_str()), runtimeNs / 1e6);
     }
 }
 
@@ -120,10 +113,9 @@ ThreadsMs ThreadsNow() {
 
 // The process's CPU time, threads that ended included, without the fake server's.
 double CpuMs() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000.0 + double(t.tv_usec) / 1000.0; };
-    return ms(usage.ru_utime) + ms(usage.ru_stime) - ThreadsCpuMs(rz::test::kLoopbackThreadName);
+    timespec process{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &process);
+    return double(process.tv_sec) * 1000.0 + double(process.tv_nsec) / 1e6 - ThreadsCpuMs(rz::test::kLoopbackThreadName);
 }
 
 struct Scroll {
@@ -423,12 +415,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     const QPointF coverAt = covers.front()->mapToItem(cell, QPointF(0, 0));
-    auto api = window->rendererInterface()->graphicsApi();
-    std::printf("%d movies, cells of %.0f x %.0f, covers %d px wide, window 1280 x 800, %s renderer, %d pairs of %.0f s"
+    std::printf("%d movies, cells of %.0f x %.0f, covers %d px wide, window 1280 x 800, %d pairs of %.0f s"
                 " of wheel each\n",
-                kMovies, cellWidth, cellHeight, coverPixels,
-                api == QSGRendererInterface::Software ? "software" : api == QSGRendererInterface::OpenGL ? "OpenGL" : "other",
-                pairs, seconds);
+                kMovies, cellWidth, cellHeight, coverPixels, pairs, seconds);
 
     // The peer: a bare GridView of the same cells in the same place, an Image of the same cover in
     // each, as large as ours.
@@ -461,6 +450,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* bareGrid = bare->findChild<QQuickItem*>(QStringLiteral("grid"));
+    rz::bench::PrintSide("ours", rz::bench::WindowRoad(*window).Name, "the movies page in this process");
+    rz::bench::PrintSide("bare grid", rz::bench::WindowRoad(*bare).Name, "a bare GridView of the same covers in this process");
 
     if (framed) {
         const int rows = argc > 2 ? std::max(1, std::atoi(argv[2])) : 6;

@@ -6,6 +6,9 @@
 //   - title pictures: 6 suggestions' title pictures (fitted, as the detail page's),
 //   - people: 24 people's cards.
 //
+// On a display (a private Xvfb without one), on both drawing roads (BenchRoads.h) unless
+// QT_QUICK_BACKEND or QSG_RHI_BACKEND asks for one.
+//
 //   rz_picture_roads_bench                 every road with every picture
 //   rz_picture_roads_bench ROAD PICTURE    one (what each child process runs)
 #include <QCoreApplication>
@@ -22,12 +25,16 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BenchDisplay.h"
+#include "BenchRoads.h"
 #include "HomeFixture.h"
+#include "app/common/GraphicsProbe.h"
 #include "app/library/LibraryModule.h"
 #include "platform/ProcessMemory.h"
 #include "support/LoopbackServer.h"
@@ -136,8 +143,9 @@ int RunOne(const Road& road, const Picture& picture) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const auto peak = test::ProcessMemory("VmHWM") - before;
-    std::printf("%-15s %-36s %8.1f KB  peak %7.1f MiB  %6.2f s  %2d shown %2d refused  %3d requests\n", road.name,
-                picture.name, bytes.size() / 1024.0, MiB(peak), seconds, shown, refused, served.load());
+    std::printf("%-15s %-36s %8.1f KB  peak %7.1f MiB  %6.2f s  %2d shown %2d refused  %3d requests  drawn %s\n",
+                road.name, picture.name, bytes.size() / 1024.0, MiB(peak), seconds, shown, refused, served.load(),
+                rz::bench::WindowRoad(*window).Name.c_str());
     std::fflush(stdout);
     window.reset();
     server.stop();
@@ -153,9 +161,16 @@ int main(int argc, char** argv) {
     // The picture cache and Qt's caches go to a home of the run's own (the children keep it).
     std::optional<rz::test::PrivateHome> home;
     if (!rz::test::PrivateHome::Inherited()) home.emplace();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool child = argc > 2;
+    if (int both = 0; !child && rz::bench::RunOnBothRoads(argv, both)) return both;
+    // The program's drawing roads are those of an X display; the children draw on their parent's.
+    std::unique_ptr<rz::test::PrivateXvfb> xvfb;
+    if (!rz::bench::EnsureDisplay(xvfb)) return 1;
+    qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
-    if (argc > 2) {
+    // The program's renderer on this display.
+    rz::app::ChooseSceneGraph();
+    if (child) {
         for (const auto& road : Roads())
             for (const auto& picture : Pictures())
                 if (road.name == std::string(argv[1]) && picture.name == std::string(argv[2])) return RunOne(road, picture);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "../../tests/support/PrivateXvfb.h"
+#include "../roads/BenchDisplay.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/player/PlayerWindow.h"
 
@@ -103,17 +104,7 @@ inline double Median(std::vector<double> values) {
     return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// A bench started without an X display gets a private one (kept in `xvfb`); false, with the reason
-// printed, when none starts.
-inline bool EnsureDisplay(std::unique_ptr<rz::test::PrivateXvfb>& xvfb) {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY")) return true;
-    xvfb = std::make_unique<rz::test::PrivateXvfb>(120, 219, "1920x1200x24");
-    if (xvfb->Display().empty()) {
-        std::fprintf(stderr, "%s\n", xvfb->Error().c_str());
-        return false;
-    }
-    setenv("DISPLAY", xvfb->Display().c_str(), 1);
-    return true;
-}
+// A bench started without an X display gets a private one (BenchDisplay.h).
+using rz::bench::EnsureDisplay;
 
 }  // namespace rz::app::bench

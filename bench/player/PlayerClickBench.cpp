@@ -2,7 +2,9 @@
 //
 // The user's clock, measured from outside both programs: from the click on a file's card in the
 // running program's main window to the file's first video frame on screen, against mpv from its
-// launch (`mpv --vo=gpu` on the same file, window and display) to its first frame. In interleaved
+// launch (on the same file, window and display) to its first frame, mpv on the road the program's
+// windows draw by (`--vo=x11` where they draw in software, `--vo=gpu` on OpenGL; both roads in one
+// run unless QT_QUICK_BACKEND or QSG_RHI_BACKEND asks for one, BenchRoads.h). In interleaved
 // pairs, after a pair that warms the file and both programs' libraries: each round starts the
 // program (`rarezorurozo`, its own home) with a folder source holding the file, waits for its main
 // window, sends one pointer click through the X server's XTEST extension and polls the X server's
@@ -16,8 +18,7 @@
 // --memory S: the memory of steady playback as a user sees it from outside, instead of the first
 // frame. Each round reads the program's resident set on the files page just before the click, lets
 // the file play S seconds from its first frame and reads its resident set (and its proportional
-// set, PSS) again; then mpv as a user starts it (its defaults, which on Xvfb's software OpenGL end
-// on its SDL output; only the window's place and size are ours) plays the same S seconds. Prints
+// set, PSS) again; then mpv on the same road plays the same S seconds. Prints
 // ours against mpv. Both players size their pools by the processors they may use (a decoding
 // thread per core and one more, each with frames of its own; a software-rendering thread per core),
 // so the figures depend on the machine: --cpus N runs the bench, the programs and the X server on the
@@ -46,6 +47,8 @@
 #include "../../tests/support/PrivateXvfb.h"
 #include "../../tests/support/XInput.h"
 #include "FilePlayerServices.h"
+#include "BenchRoads.h"
+#include "app/common/GraphicsProbe.h"
 #include "app/common/PlayerEnums.h"
 #include "app/common/SettingsToolkit.h"
 #include "app/common/models/ConnectorConfig.h"
@@ -79,6 +82,7 @@ struct Round {
     double BeforeClickMb = 0;  // ours: the files page, just before the click
     double RssMb = 0, PssMb = 0;  // after the seconds of playback
     double AnonymousMb = 0;       // of RssMb: heaps, stacks and anonymous maps (the rest maps files)
+    std::string Road;             // ours: the road the program reported
 };
 
 // Plays on for the seconds from the first frame, then reads the process's memory.
@@ -151,11 +155,13 @@ Round Ours(rz::test::XInput& input, rz::data::CoreDataService& store, const std:
         }
     };
     Round result;
-    if (!bench::WaitUntil([&] { return program.readAllStandardOutput().contains("first-frame"); }, 30000)) {
+    QByteArray output;
+    if (!bench::WaitUntil([&] { return output.append(program.readAllStandardOutput()).contains("first-frame"); }, 30000)) {
         std::fprintf(stderr, "the program's main window did not draw\n");
         end();
         return result;
     }
+    result.Road = rz::bench::ReportedRoad(output);
     const auto pid = static_cast<pid_t>(program.processId());
     // The folder's listing fills the page after the window's first frame.
     bench::WaitUntil([] { return false; }, 1500);
@@ -205,18 +211,17 @@ QString Geometry() {
     return QString("--geometry=%1x%2+%3+%4").arg(WindowWidth).arg(WindowHeight).arg(WindowX).arg(WindowY);
 }
 
-// mpv launched on the file in a window at the same place: FirstFrameMs -1 when no frame showed. With
-// memorySeconds > 0, mpv as a user starts it instead, and its memory after the seconds.
-Round Mpv(const std::string& file, int memorySeconds) {
+QStringList MpvArguments(const std::string& file, const rz::bench::Road& road) {
+    return QStringList{"--no-config", "--no-terminal", Geometry(), QString::fromStdString(file)} + rz::bench::MpvOutput(road);
+}
+
+// mpv launched on the file in a window at the same place, on the road: FirstFrameMs -1 when no frame
+// showed. With memorySeconds > 0, its memory after the seconds.
+Round Mpv(const std::string& file, int memorySeconds, const rz::bench::Road& road) {
     QElapsedTimer timer;
     timer.start();
     QProcess mpv;
-    if (memorySeconds > 0) {
-        mpv.start("mpv", {"--no-terminal", Geometry(), QString::fromStdString(file)});
-    } else {
-        // --gpu-sw: mpv refuses a software OpenGL (as Xvfb's) without it; Qt Quick takes one as it is.
-        mpv.start("mpv", {"--no-config", "--vo=gpu", "--gpu-sw", "--no-terminal", Geometry(), QString::fromStdString(file)});
-    }
+    mpv.start("mpv", MpvArguments(file, road));
     Round result;
     result.FirstFrameMs = WaitForRed(timer);
     if (result.FirstFrameMs >= 0 && memorySeconds > 0)
@@ -252,6 +257,7 @@ int main(int argc, char** argv) {
             file = std::filesystem::absolute(arg).string();
         }
     }
+    if (int both = 0; rz::bench::RunOnBothRoads(argv, both)) return both;
     if (cpus > 0 && !PinToFirstCpus(cpus)) return 1;
     rz::test::PrivateXvfb xvfb(120, 219, std::to_string(ScreenWidth) + "x" + std::to_string(ScreenHeight) + "x24");
     if (xvfb.Display().empty()) {
@@ -264,6 +270,9 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     setenv("RZ_HOME", home.path().toUtf8().constData(), 1);
     QGuiApplication app(argc, argv);
+    // The road the program's windows take on this display, for mpv's.
+    rz::app::ChooseSceneGraph();
+    const auto road = rz::bench::ProcessRoad();
     rz::test::XInput input(xvfb.Display());
     if (!input.IsReady()) {
         std::fprintf(stderr, "the X server takes no XTEST input (libXtst.so.6)\n");
@@ -297,7 +306,7 @@ int main(int argc, char** argv) {
         const Round a = Ours(input, *store, root, file, round, QStringLiteral(RZ_APP_BINARY), memorySeconds);
         if (!against.isEmpty() && round % 2 == 0)
             other = Ours(input, *store, root, file, 100000 + round, against, memorySeconds);
-        const Round b = Mpv(file, memorySeconds);
+        const Round b = Mpv(file, memorySeconds, road);
         if (a.FirstFrameMs < 0 || b.FirstFrameMs < 0 || other.FirstFrameMs < 0) {
             std::fprintf(stderr, "round %d: no video on screen (ours %lld ms, other %lld ms, mpv %lld ms)\n", round,
                          (long long)a.FirstFrameMs, (long long)other.FirstFrameMs, (long long)b.FirstFrameMs);
@@ -308,6 +317,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (round == 0) {
+            rz::bench::PrintSide("ours", a.Road, rz::bench::CommandLine(QStringLiteral(RZ_APP_BINARY), {}));
+            rz::bench::PrintSide("mpv", road.Name, rz::bench::CommandLine("mpv", MpvArguments(file, road)));
+            if (a.Road != road.Name) {
+                std::fprintf(stderr, "the program drew on %s, not on %s\n", a.Road.c_str(), road.Name.c_str());
+                return 1;
+            }
             if (memory)
                 std::printf("warm-up: ours files page %.1f MiB, playing %.1f MiB | mpv playing %.1f MiB\n",
                             a.BeforeClickMb, a.RssMb, b.RssMb);

@@ -34,6 +34,7 @@
 #include "../../tests/support/PrivateXvfb.h"
 #include "app/player/PlayerViewModel.h"
 #include "app/player/PlayerWindow.h"
+#include "BenchRoads.h"
 #include "FilePlayerServices.h"
 #include "app/shell/App.h"
 #include "app/shell/AppViewModel.h"
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     // The program's renderer and style on this display.
     rz::kit::UseKitStyle(rz::app::ChooseSceneGraph());
+    rz::bench::PrintSide("ours", rz::bench::ProcessRoad().Name, "the player window in this process");
     {
         QQmlEngine engine;
         InitializeAppModule(engine);

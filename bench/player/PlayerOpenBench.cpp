@@ -212,6 +212,9 @@ void WaitUntil(const std::function<bool()>& done, int ms) {
 // The window's middle, clear of the title and the transport bar.
 QRect Middle(const QRect& window) { return window.adjusted(0, 80, 0, -120); }
 
+// The road our player window drew by, as its scene graph reports it; empty before a window showed.
+std::string oursRoad;
+
 Sample Ours(const std::string& file, int seconds, bool shell) {
     Sample sample;
     std::unique_ptr<PlayerViewModel> own;
@@ -239,6 +242,7 @@ Sample Ours(const std::string& file, int seconds, bool shell) {
         auto* player = current();
         auto* window = player ? static_cast<PlayerWindow*>(player->Window()) : nullptr;
         auto* view = window ? window->View() : nullptr;
+        if (view && oursRoad.empty()) oursRoad = rz::bench::WindowRoad(*view).Name;
         return view && view->isExposed() ? Middle(QRect(view->position(), view->size())) : QRect();
     });
     if (sample.FirstFrameMs >= 0) MeasurePlaying(getpid(), seconds, sample);
@@ -252,18 +256,19 @@ Sample Ours(const std::string& file, int seconds, bool shell) {
     return sample;
 }
 
-Sample Mpv(const std::string& file, int seconds) {
+// mpv on the file in a window of our player's size, on the road our windows draw by.
+QStringList MpvArguments(const std::string& file, const rz::bench::Road& road) {
+    return QStringList{"--no-config", "--no-terminal", QString("--geometry=%1x%2+0+0").arg(WindowWidth).arg(WindowHeight),
+                       QString::fromStdString(file)} +
+           rz::bench::MpvOutput(road);
+}
+
+Sample Mpv(const std::string& file, int seconds, const rz::bench::Road& road) {
     Sample sample;
     QElapsedTimer timer;
     timer.start();
     QProcess mpv;
-    // On the program's road: where its windows draw in software, mpv draws with X11's own output;
-    // on OpenGL, with its OpenGL output (--gpu-sw: mpv refuses a software OpenGL, as Xvfb's, without it).
-    QStringList output = QQuickWindow::graphicsApi() == QSGRendererInterface::Software
-                             ? QStringList{"--vo=x11"}
-                             : QStringList{"--vo=gpu", "--gpu-sw"};
-    mpv.start("mpv", QStringList{"--no-config", "--no-terminal", QString("--geometry=%1x%2+0+0").arg(WindowWidth).arg(WindowHeight),
-                                 QString::fromStdString(file)} + output);
+    mpv.start("mpv", MpvArguments(file, road));
     sample.FirstFrameMs = WaitForRed(timer, [] { return Middle(QRect(0, 0, WindowWidth, WindowHeight)); });
     if (sample.FirstFrameMs >= 0) MeasurePlaying(pid_t(mpv.processId()), seconds, sample);
     mpv.terminate();
@@ -308,13 +313,22 @@ int RunBench(std::string file, int rounds, int seconds, bool shell, const QStrin
         if (error) std::filesystem::copy_file(file, name);
         return name.string();
     };
+    // mpv takes the road the scene graph draws by here, as our player window does.
+    const auto road = rz::bench::ProcessRoad();
     // Warms the file and both programs' libraries once.
     Ours(fresh(0), 1, shell);
-    Mpv(file, 1);
+    Mpv(file, 1, road);
+    rz::bench::PrintSide("ours", oursRoad, shell ? "the program's container in this process, OpenPlayerAsync"
+                                                 : "a player view model in this process");
+    rz::bench::PrintSide("mpv", road.Name, rz::bench::CommandLine("mpv", MpvArguments(file, road)));
+    if (oursRoad != road.Name) {
+        std::fprintf(stderr, "our player window drew on %s, not on %s\n", oursRoad.c_str(), road.Name.c_str());
+        return 1;
+    }
     std::vector<Sample> ours, theirs;
     for (int i = 1; i <= rounds; ++i) {
         ours.push_back(Ours(fresh(i), seconds, shell));
-        theirs.push_back(Mpv(file, seconds));
+        theirs.push_back(Mpv(file, seconds, road));
         const auto &a = ours.back(), &b = theirs.back();
         std::printf("round %d: ours first frame %lld ms, CPU %.2f s, RSS %.1f MB | mpv first frame %lld ms, CPU %.2f s, "
                     "RSS %.1f MB\n",

@@ -6,7 +6,9 @@
 // RunOnBothRoads first: without a road asked (QT_QUICK_BACKEND, QSG_RHI_BACKEND or RZ_BENCH_ROAD set)
 // it runs itself once on each road, its output passed through under a heading, and then repeats each
 // road's figures (the lines holding a ratio: "1.23x" or "ratio 1.23") side by side. Its peer must
-// take the same road: in the same process it does; a peer in another process is given PeerRoad's.
+// take the same road: in the same process it does; a peer in another process is given the road the
+// scene graph draws by here (ProcessRoad), mpv its output for that road (MpvOutput), a bare Qt Quick
+// program its renderer (BareQuickVariables). Each side's road and command line is printed (PrintSide).
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,11 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <QProcessEnvironment>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QStringList>
 
 namespace rz::bench {
 
@@ -91,6 +98,64 @@ inline bool RunOnBothRoads(char** argv, int& exitCode) {
     std::fflush(stdout);
     exitCode = first != 0 ? first : second;
     return true;
+}
+
+// The road a window's scene graph draws by. Asked of the window's renderer interface: Qt 6.4's
+// QQuickWindow::graphicsApi() answers OpenGL even where the software adaptation draws (it reports
+// the RHI's choice, not the adaptation's).
+struct Road {
+    bool Software = false;
+    std::string Name;  // "software", "OpenGL" or the API's number
+};
+
+inline Road WindowRoad(const QQuickWindow& window) {
+    const auto api = window.rendererInterface()->graphicsApi();
+    if (api == QSGRendererInterface::Software) return {true, "software"};
+    if (api == QSGRendererInterface::OpenGL) return {false, "OpenGL"};
+    return {false, "graphics API " + std::to_string(int(api))};
+}
+
+// The road this process's windows take (after the program's choice, ChooseSceneGraph, was applied):
+// asked of a window made for the question and never shown; the answer holds before a frame.
+inline Road ProcessRoad() {
+    QQuickWindow probe;
+    return WindowRoad(probe);
+}
+
+// mpv's output on the road: X11's own where Qt Quick draws in software, its OpenGL output on
+// OpenGL (--gpu-sw: mpv refuses a software OpenGL, as Xvfb's llvmpipe, without it).
+inline QStringList MpvOutput(const Road& road) {
+    return road.Software ? QStringList{"--vo=x11"} : QStringList{"--vo=gpu", "--gpu-sw"};
+}
+
+// A bare Qt Quick program on the road: the software adaptation asked by name; on OpenGL Qt's default
+// (with QSG_RHI_BACKEND=opengl as this run has it).
+inline void BareQuickVariables(const Road& road, QProcessEnvironment& environment) {
+    if (road.Software) environment.insert("QT_QUICK_BACKEND", "software");
+    else environment.remove("QT_QUICK_BACKEND");
+}
+
+// The road a program reports on its standard output ("scene-graph software" or "scene-graph
+// OpenGL", as RZ_PRINT_FIRST_FRAME and RZ_PRINT_FRAMES make it print); empty when it printed none.
+inline std::string ReportedRoad(const QByteArray& output) {
+    const QByteArray mark = "scene-graph ";
+    const auto at = output.indexOf(mark);
+    if (at < 0) return {};
+    const auto end = output.indexOf('\n', at);
+    return output.mid(at + mark.size(), end < 0 ? -1 : end - at - qsizetype(mark.size())).trimmed().toStdString();
+}
+
+// One line for a side of a comparison: its name, its road and what it runs.
+inline void PrintSide(const char* side, const std::string& road, const std::string& command) {
+    std::printf("side %-10s road %-9s command: %s\n", side, road.c_str(), command.c_str());
+    std::fflush(stdout);
+}
+
+inline std::string CommandLine(const QString& program, const QStringList& arguments,
+                               const QStringList& variables = {}) {
+    QStringList words = variables;
+    words << program << arguments;
+    return words.join(' ').toStdString();
 }
 
 }  // namespace rz::bench

@@ -379,7 +379,13 @@ void MpvClient::InitializeAsync(const MpvInitializeOptions& options) {
     if (options.OperationMode)
         mpv_set_option_string(_handle, "player-operation-mode",
                               *options.OperationMode == PlayerOperationMode::PseudoGui ? "pseudo-gui" : "cplayer");
+    // Without a driver asked, libmpv's own drivers in its order, without SDL's: SDL's audio tries the
+    // same sound servers again, and where none answers (a machine without sound, as under Xvfb) its
+    // start waited 100 ms in about half the opens, while libmpv holds the first video frame until
+    // the audio output is settled. A user's mpv.conf still names its own; a libmpv built without one
+    // of them refuses the list and keeps its own.
     if (!options.AudioOutput.empty()) set("ao", options.AudioOutput, "Instance | set --ao failed");
+    else mpv_set_option_string(_handle, "ao", "pipewire,pulse,alsa,jack");
     // Where no audio driver opens, libmpv would drop the audio track: choosing a track afterwards
     // then seeks back to refresh it, and that seek could leave a short file waiting for data for
     // good. The null output keeps the track and the clock instead.

@@ -136,6 +136,13 @@ void RunAfterFirstSwap(QQuickWindow* window, std::function<void()>& (*pending)()
         Qt::SingleShotConnection);
 }
 
+// The benchmarks name the road each side draws by, as the window's scene graph reports it.
+void PrintSceneGraph(QQuickWindow* window) {
+    const bool software = window->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    std::printf("scene-graph %s\n", software ? "software" : "OpenGL");
+    std::fflush(stdout);
+}
+
 // The action after the first frame waits for the main window's: the startup page alone keeps idle.
 void ReportFirstFrame(QQuickWindow* window, bool runsAfterFirstFrame) {
     // Making a window's first frames (its QML types, the renderer's pipelines) frees much of what it
@@ -148,6 +155,7 @@ void ReportFirstFrame(QQuickWindow* window, bool runsAfterFirstFrame) {
     if (runsAfterFirstFrame && AfterFirstFrame()) RunAfterFirstSwap(window, &AfterFirstFrame);
     const bool exitAfter = qEnvironmentVariableIsSet("RZ_EXIT_AFTER_FIRST_FRAME");
     if (!exitAfter && !qEnvironmentVariableIsSet("RZ_PRINT_FIRST_FRAME")) return;
+    PrintSceneGraph(window);
     // Printed on the render thread as the frame is swapped: a queued report would also time whatever
     // the GUI thread does next.
     QObject::connect(
@@ -196,11 +204,13 @@ MainWindow::MainWindow(QQmlEngine& engine, kit::Kernel& kernel, QObject* parent)
     connect(_window, &QWindow::windowStateChanged, this, &MainWindow::OnWindowChanged);
     ReportFirstFrame(_window, true);
     // The idle-frames benchmark counts the frames this window draws.
-    if (qEnvironmentVariableIsSet("RZ_PRINT_FRAMES"))
+    if (qEnvironmentVariableIsSet("RZ_PRINT_FRAMES")) {
+        PrintSceneGraph(_window);
         connect(_window, &QQuickWindow::frameSwapped, this, [] {
             std::puts("frame");
             std::fflush(stdout);
         });
+    }
 }
 
 MainWindow::~MainWindow() {

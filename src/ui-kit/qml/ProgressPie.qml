@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Shapes
+import RarezoRurozo.Kit
 
 // A pie-shaped countdown: the sector of what is still to run starts as a nearly full disc, waits,
 // shrinks, and fades in and out over `duration`, then `completed` is raised. restart(), pause(),
@@ -134,27 +134,14 @@ Item {
         duration: 500
     }
 
-    Shape {
+    PieSector {
         id: sector
         objectName: "pieSector"
         anchors.fill: parent
         opacity: d.running ? pie.opacityAt(pie.progress) : pie.fadeLevel
         readonly property real fraction: Math.max(0.01, Math.min(0.99, pie.fractionAt(pie.progress)))
-        ShapePath {
-            fillColor: pie.color
-            strokeColor: "transparent"
-            startX: pie.width / 2
-            startY: pie.height / 2
-            PathAngleArc {
-                centerX: pie.width / 2
-                centerY: pie.height / 2
-                radiusX: pie.width / 2
-                radiusY: pie.height / 2
-                startAngle: pie.startAngle
-                sweepAngle: -(1 - sector.fraction) * 360
-                moveToStart: false
-            }
-            PathLine { x: pie.width / 2; y: pie.height / 2 }
-        }
+        color: pie.color
+        startAngle: pie.startAngle
+        sweepAngle: -(1 - fraction) * 360
     }
 }

@@ -506,6 +506,66 @@ TEST_P(HomePagesViewTest, TheSuggestionsTurnWithTheirPieAndWrapAroundUnderThePoi
     EXPECT_FALSE(right->isVisible());
 }
 
+// The home page at rest draws a frame only when something on it changes: held under the pointer
+// nothing does, and with the carousel's pie counting down between two turns only its steps do, one
+// frame each (a frame a second at most, the pie's own pace).
+TEST_P(HomePagesViewTest, TheHomePageAtRestDrawsOnlyWhatChanges) {
+    // The frames do not depend on the server or the language; the case waits for turns.
+    if (!IsEmby() || Language() != "en-US") GTEST_SKIP() << "one server and language";
+    ServeHome();
+    MediaHomePageViewModel home(library);
+    Register(QStringLiteral("MediaHomePageViewModel"), &home);
+    ASSERT_TRUE(Load(QStringLiteral("MediaHomePage"), 1120, 740));
+    ASSERT_TRUE(WaitUntil([&] { return home.IsInitialized() && Find("autoScrollPie") && CoversSettled(); }));
+    auto* section = Find("recommendSection")->property("item").value<QQuickItem*>();
+    auto* carousel = Find("carousel");
+    auto* pie = Find("autoScrollPie");
+    ASSERT_TRUE(section && carousel && pie);
+    // Two steps a turn keep the case short.
+    pie->setProperty("duration", 2000);
+    std::vector<qint64> frames, steps;
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(window.get(), &QQuickWindow::frameSwapped, window.get(), [&] { frames.push_back(clock.elapsed()); });
+    SignalHook stepped;
+    stepped.Call = [&] { steps.push_back(clock.elapsed()); };
+    QQmlProperty(pie, QStringLiteral("progress")).connectNotifySignal(&stepped, SLOT(fire()));
+    auto framesBetween = [&](qint64 from, qint64 to) {
+        return std::count_if(frames.begin(), frames.end(), [&](qint64 t) { return t >= from && t < to; });
+    };
+    auto settle = [&] { WaitUntil([] { return false; }, 700); };
+
+    // Held: the pointer over the carousel stops the pie, and the page stands still.
+    QMetaObject::invokeMethod(section, "setPointerInside", Q_ARG(QVariant, true));
+    ASSERT_TRUE(pie->property("paused").toBool());
+    settle();
+    const qint64 heldFrom = clock.elapsed();
+    WaitUntil([] { return false; }, 1500);
+    EXPECT_EQ(framesBetween(heldFrom, clock.elapsed()), 0) << "frames while nothing changes";
+
+    // Counting down: from a turn that has come to rest to the next turn, one frame a step at most.
+    QMetaObject::invokeMethod(section, "setPointerInside", Q_ARG(QVariant, false));
+    const int before = carousel->property("currentIndex").toInt();
+    ASSERT_TRUE(WaitUntil([&] { return carousel->property("currentIndex").toInt() != before; }, 8000));
+    const int turned = carousel->property("currentIndex").toInt();
+    ASSERT_TRUE(WaitUntil([&] { return !carousel->property("moving").toBool() && !carousel->property("flicking").toBool(); }));
+    settle();
+    const qint64 from = clock.elapsed();
+    steps.clear();
+    ASSERT_TRUE(WaitUntil([&] { return carousel->property("currentIndex").toInt() != turned; }, 8000));
+    const qint64 to = clock.elapsed() - 1;
+    const auto counted = framesBetween(from, to);
+    const auto stepsBetween = std::count_if(steps.begin(), steps.end(), [&](qint64 t) { return t >= from && t < to; });
+    auto times = [&](const std::vector<qint64>& all) {
+        std::string text;
+        for (auto t : all)
+            if (t >= from && t < to) text += " " + std::to_string(t - from);
+        return text;
+    };
+    EXPECT_GE(stepsBetween, 1);
+    EXPECT_LE(counted, stepsBetween) << "frames at" << times(frames) << " ms, the pie's steps at" << times(steps) << " ms";
+}
+
 // The home and favourites pages by the keyboard, walked with real key events at the smallest and a
 // wide window. Tab stops once on the carousel, once on each side card and once on each row (a row's
 // Show all between), each stop with one ring, in sight on the page; Right and Left move along a row,
