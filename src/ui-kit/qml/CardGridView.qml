@@ -17,6 +17,8 @@ GridView {
     // picture under a clip of many rectangles is drawn in pieces on a thread pool).
     pixelAligned: true
 
+    // The ring's room inside the cell: the margin around a cell's card.
+    property real ringInset: Theme.spacingSmall
     // Whether the ring shows (the current card is marked).
     readonly property bool keyboardMoved: activeFocus && KeyboardInput.active
     signal keyScrolled()
@@ -100,6 +102,6 @@ GridView {
     highlight: Item {
         z: 2
         visible: grid.keyboardMoved // qmllint disable unqualified
-        FocusRing { inset: Theme.spacingSmall }
+        FocusRing { inset: grid.ringInset } // qmllint disable unqualified
     }
 }

@@ -3,13 +3,19 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 
-// A titled horizontal row of cards with paging buttons and a button that opens the full list.
+// A titled horizontal row of cards with paging buttons and a button that opens the full list. The
+// cards are one stop of Tab (CardRowView).
 ColumnLayout {
     id: root
 
     property string title
     property var model: null
     signal jump()
+
+    function scrollTo(x) {
+        scroll.to = x
+        scroll.restart()
+    }
 
     spacing: Theme.spacing
 
@@ -30,14 +36,14 @@ ColumnLayout {
             enabled: row.contentX > 1
             visible: row.contentWidth > row.width
             contentItem: KitIcon { name: "ChevronLeft"; size: 16; color: parent.enabled ? Theme.textPrimary : Theme.textDisabled }
-            onClicked: row.contentX = Math.max(0, row.contentX - row.width)
+            onClicked: root.scrollTo(Math.max(0, row.contentX - row.width))
         }
         ToolButton {
             objectName: "right"
             enabled: row.contentX + row.width < row.contentWidth
             visible: row.contentWidth > row.width
             contentItem: KitIcon { name: "ChevronRight"; size: 16; color: parent.enabled ? Theme.textPrimary : Theme.textDisabled }
-            onClicked: row.contentX = Math.min(row.contentWidth - row.width, row.contentX + row.width)
+            onClicked: root.scrollTo(Math.min(row.contentWidth - row.width, row.contentX + row.width))
         }
         ToolButton {
             objectName: "jump"
@@ -45,7 +51,7 @@ ColumnLayout {
             onClicked: root.jump()
         }
     }
-    ListView {
+    CardRowView {
         id: row
         // Cards at whole pixels, as CardGridView keeps them.
         pixelAligned: true
@@ -55,14 +61,20 @@ ColumnLayout {
         // where they were.
         Layout.topMargin: -KitLayout.cardLift
         Layout.preferredHeight: 160 / Theme.posterRatio + 64 + KitLayout.cardLift
-        orientation: ListView.Horizontal
+        cellTop: KitLayout.cardLift
         clip: true
         spacing: Theme.spacing
         leftMargin: Theme.spacingLarge
         rightMargin: Theme.spacingLarge
         model: root.model
         boundsBehavior: Flickable.StopAtBounds
-        Behavior on contentX { NumberAnimation { duration: Theme.fadeDuration } }
+        // Only the buttons animate: the keys move the row at once, so that the card moved to is in view.
+        NumberAnimation {
+            id: scroll
+            target: row
+            property: "contentX"
+            duration: Theme.fadeDuration
+        }
         delegate: Item {
             id: cell
             required property var item

@@ -3,8 +3,9 @@ import QtQuick.Controls
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
-// A horizontal row of cards with a left and a right button over its ends that page it by one view
-// width. The buttons show while the row is wider than the view (and, with pointerGated, while the
+// A horizontal row of cards for the pointer and the keyboard (CardRowView: one stop of Tab, Left and
+// Right move between the cards, Enter opens one, the menu key opens its menu) with a left and a
+// right button over its ends that page it by one view width. The buttons show while the row is wider than the view (and, with pointerGated, while the
 // pointer is over it, and while `shown`); the left one works away from the start, the right one
 // while cards lie beyond the view. A delegate stands `KitLayout.cardLift` lower than the view's top
 // (`y: KitLayout.cardLift`), in the room a hovered card lifts into.
@@ -46,7 +47,7 @@ Item {
     implicitHeight: cardHeight
     HoverHandler { id: hover }
 
-    ListView {
+    CardRowView {
         id: list
         objectName: "rowList"
         // Cards at whole pixels, as CardGridView keeps them.
@@ -56,7 +57,7 @@ Item {
         // higher: a hovered card rises out of its place, and the row clips; at rest the cards stay
         // where they were.
         anchors.topMargin: -KitLayout.cardLift
-        orientation: ListView.Horizontal
+        cellTop: KitLayout.cardLift
         spacing: root.spacing
         clip: true
         interactive: false
