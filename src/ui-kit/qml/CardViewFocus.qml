@@ -63,13 +63,16 @@ QtObject {
     }
     // How much of the cell shows in the view (its area there); `whole`: only a cell that shows whole.
     function shownArea(cell, whole) {
-        if (!cell || !cell.visible) return 0
+        if (!cell) return 0
         const w = Math.min(cell.x + cell.width, view.contentX + view.width) - Math.max(cell.x, view.contentX)
         const h = Math.min(cell.y + cell.height, view.contentY + view.height) - Math.max(cell.y, view.contentY)
         if (w <= 0.5 || h <= 0.5) return 0
         return whole && (w < cell.width - 0.5 || h < cell.height - 0.5) ? 0 : w * h
     }
     function shows(cell, partly) { return shownArea(cell, !partly) > 0 }
+    // Whether the mark shows: where the ring is (it follows the current card a frame later, and the
+    // view follows the ring; keys can come faster than frames), else the current card.
+    function markShows(partly) { return shows(view.highlightItem || view.currentItem, partly) }
     // The first card that shows whole, or the first of those that show most of themselves; -1 for
     // none.
     function firstShown() {
@@ -77,7 +80,7 @@ QtObject {
         const cells = view.contentItem.children
         for (let i = 0; i < cells.length; ++i) {
             const cell = cells[i]
-            if (cell === view.highlightItem) continue
+            if (cell === view.highlightItem || !cell.visible) continue
             const area = shownArea(cell, false)
             if (area <= 0) continue
             const index = view.indexAt(cell.x + cell.width / 2, cell.y + cell.height / 2)
@@ -93,7 +96,7 @@ QtObject {
     // in view (the first whole one): the ring shows where the user looks, and the arrows go on from
     // there, not from a card out of sight.
     function enterInView() {
-        if (!markInView || view.count === 0 || shows(view.currentItem, false)) return
+        if (!markInView || view.count === 0 || (view.currentItem && markShows(false))) return
         const index = firstShown()
         if (index >= 0) view.currentIndex = index
     }
@@ -127,8 +130,8 @@ QtObject {
             if (view.orientation === ListView.Horizontal) break
             // fallthrough
         case Qt.Key_Left: case Qt.Key_Right: case Qt.Key_Return: case Qt.Key_Enter: case Qt.Key_Menu:
-            if (markInView && view.count > 0 && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))
-                    && !shows(view.currentItem, true)) {
+            if (!markInView || view.count === 0 || (event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) break
+            if (!view.currentItem || !markShows(true)) {
                 const index = firstShown()
                 if (index >= 0) {
                     view.currentIndex = index

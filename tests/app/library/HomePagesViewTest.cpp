@@ -1921,7 +1921,8 @@ protected:
         auto* current = view->property("currentItem").value<QQuickItem*>();
         auto rings = FindAll("keyboardRing");
         return current && Shown(view).contains(SceneRect(current)) && rings.size() == 1 &&
-               view->isAncestorOf(rings.front()) && Shown(view).contains(SceneRect(rings.front()));
+               view->isAncestorOf(rings.front()) && Shown(view).contains(SceneRect(rings.front())) &&
+               QLineF(SceneRect(rings.front()).center(), SceneRect(current).center()).length() < 1;
     }
     // The view's current card is the first that shows whole: the one before it does not.
     bool FirstWholeIsCurrent(QQuickItem* view) const {

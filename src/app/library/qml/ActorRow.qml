@@ -33,6 +33,8 @@ ColumnLayout {
         }
         ToolButton {
             objectName: "left"
+            // The arrows of the keyboard move the row's cards.
+            focusPolicy: Qt.NoFocus
             enabled: row.contentX > 1
             visible: row.contentWidth > row.width
             contentItem: KitIcon { name: "ChevronLeft"; size: 16; color: parent.enabled ? Theme.textPrimary : Theme.textDisabled }
@@ -40,6 +42,7 @@ ColumnLayout {
         }
         ToolButton {
             objectName: "right"
+            focusPolicy: Qt.NoFocus
             enabled: row.contentX + row.width < row.contentWidth
             visible: row.contentWidth > row.width
             contentItem: KitIcon { name: "ChevronRight"; size: 16; color: parent.enabled ? Theme.textPrimary : Theme.textDisabled }
@@ -53,6 +56,7 @@ ColumnLayout {
     }
     CardRowView {
         id: row
+        objectName: "rowList"
         // Cards at whole pixels, as CardGridView keeps them.
         pixelAligned: true
         Layout.fillWidth: true
@@ -68,6 +72,11 @@ ColumnLayout {
         rightMargin: Theme.spacingLarge
         model: root.model
         boundsBehavior: Flickable.StopAtBounds
+        // A key moved the mark while the row scrolled: the scroll ends where the mark shows.
+        onCurrentIndexChanged: if (scroll.running) {
+            scroll.stop()
+            positionViewAtIndex(currentIndex, ListView.Contain)
+        }
         // Only the buttons animate: the keys move the row at once, so that the card moved to is in view.
         NumberAnimation {
             id: scroll

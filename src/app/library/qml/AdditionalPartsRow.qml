@@ -42,6 +42,11 @@ Item {
         spacing: Theme.spacing
         model: root.model
         boundsBehavior: Flickable.StopAtBounds
+        // A key moved the mark while the row scrolled: the scroll ends where the mark shows.
+        onCurrentIndexChanged: if (scroll.running) {
+            scroll.stop()
+            positionViewAtIndex(currentIndex, ListView.Contain)
+        }
         // Only the buttons animate: the keys move the row at once, so that the card moved to is in view.
         NumberAnimation {
             id: scroll
@@ -64,6 +69,8 @@ Item {
     }
     RoundButton {
         objectName: "scrollLeft"
+        // The arrows of the keyboard move the row's cards.
+        focusPolicy: Qt.NoFocus
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         visible: root.scrollable && root.pointerInside
@@ -74,6 +81,7 @@ Item {
     }
     RoundButton {
         objectName: "scrollRight"
+        focusPolicy: Qt.NoFocus
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         visible: root.scrollable && root.pointerInside

@@ -179,6 +179,12 @@ ColumnLayout {
         onMovementEnded: root.checkButtons()
         // The keys move it too.
         onContentXChanged: if (!scroll.running) root.checkButtons()
+        // A key moved the mark while the row scrolled: the scroll ends where the mark shows.
+        onCurrentIndexChanged: if (scroll.running) {
+            scroll.stop()
+            positionViewAtIndex(currentIndex, ListView.Contain)
+            root.checkButtons()
+        }
 
         NumberAnimation {
             id: scroll

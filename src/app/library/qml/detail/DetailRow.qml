@@ -66,6 +66,11 @@ Item {
         delegate: root.delegate
         // Every card exists, so the row's width is known and the selection scroll lands exactly.
         cacheBuffer: 100000
+        // A key moved the mark while the row scrolled: the scroll ends where the mark shows.
+        onCurrentIndexChanged: if (scroll.running) {
+            scroll.stop()
+            positionViewAtIndex(currentIndex, ListView.Contain)
+        }
 
         NumberAnimation {
             id: scroll
@@ -83,6 +88,8 @@ Item {
     }
     RoundButton {
         objectName: "scrollLeftButton"
+        // The arrows of the keyboard move the row's cards.
+        focusPolicy: Qt.NoFocus
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         visible: root.shown && root.scrollable && (!root.pointerGated || root.pointerInside)
@@ -97,6 +104,7 @@ Item {
     }
     RoundButton {
         objectName: "scrollRightButton"
+        focusPolicy: Qt.NoFocus
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         visible: root.shown && root.scrollable && (!root.pointerGated || root.pointerInside)
