@@ -7,8 +7,8 @@ import RarezoRurozo.Kit
 // while the grid has the focus and the keyboard was used last (KeyboardInput). A list that loads page
 // by page says moreToLoad while it can go on: End then follows it to its real last card, each page
 // asked for by keyScrolled() once the one before came (loadingMore false); another key, a hand on the
-// grid, the list stopping (a failure, its end) or a page that brought no card ends the chase. While it moves, its cards start no
-// hover animation (`Theme.isScrollIdle`).
+// grid, the list stopping (a failure, its end) or a page that brought no card ends the chase. While
+// it moves, its cards start no hover animation (`Theme.isScrollIdle`).
 GridView {
     id: grid
 

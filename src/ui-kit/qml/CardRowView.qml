@@ -35,8 +35,10 @@ ListView {
     highlight: Item {
         z: 2
         visible: row.keyboardMoved // qmllint disable unqualified
+        // The highlight stands at the row's top with the card's height: the ring moves down to the card.
         FocusRing {
             anchors.topMargin: row.cellTop // qmllint disable unqualified
+            anchors.bottomMargin: -row.cellTop // qmllint disable unqualified
         }
     }
 }

@@ -7,8 +7,9 @@ import RarezoRurozo.Kit
 // or Backtab the view keeps its current card (Backtab from below would come in at the last card
 // made) while that card is in view; one the pointer scrolled out of view gives way to the first card
 // in view (enterInView, called by the view as it takes the focus). By a click the card does not
-// become current either (the view does not move under the pointer). Only a card the keyboard gave the focus otherwise (a menu closed by a key) becomes the
-// current one. A box to type into keeps the focus.
+// become current either (the view does not move under the pointer). Only a card the keyboard gave
+// the focus otherwise (a menu closed by a key) becomes the current one. A box to type into keeps the
+// focus.
 QtObject {
     id: root
 
@@ -121,8 +122,8 @@ QtObject {
         if (card && typeof card.openMenu === "function") card.openMenu(Theme.spacingLarge, card.height / 2)
     }
     // The keys every view of cards takes: Tab and Backtab, Enter and the menu key. True when taken.
-    // An arrow, Enter or the menu key while the current card lies wholly out of view (the view was
-    // scrolled by the pointer or the page keys) first marks the first card in view.
+    // An arrow, Enter or the menu key while the mark lies wholly out of view (the view was scrolled by
+    // the pointer or the page keys) first marks the first card in view.
     function keyPressed(event) {
         switch (event.key) {
         case Qt.Key_Up: case Qt.Key_Down:

@@ -643,6 +643,17 @@ int TopIndex(QQuickItem* list) {
     return index;
 }
 
+// A page of a 115 folder of 1500 clips, listed 1100 at a time, from `offset`.
+cloud115::test::FakeReply ClipsPage(int offset) {
+    std::string data;
+    for (int i = offset + 1; i <= std::min(1500, offset + 1100); ++i) {
+        const auto id = std::to_string(i);
+        data += (data.empty() ? "" : ",") + std::string(R"({"fid":"c)") + id + R"(","fc":"1","fn":"Clip )" +
+                std::string(4 - id.size(), '0') + id + R"(.mkv"})";
+    }
+    return cloud115::test::FakeReply{200, R"({"state":true,"count":1500,"data":[)" + data + "]}"};
+}
+
 TEST(FilesPagesView, OneOneFivePageLoadsTheNextPageNearTheEndInPlace) {
     for (auto [width, height] : {std::pair{640, 480}, std::pair{1600, 1000}}) {
         const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
@@ -656,14 +667,7 @@ TEST(FilesPagesView, OneOneFivePageLoadsTheNextPageNearTheEndInPlace) {
         } releaseOnExit{release};
         server.Handle("GET", "/open/ufile/files", [&](const cloud115::test::SeenRequest& r) {
             while (r.Param("offset") != "0" && !release) QThread::msleep(5);
-            std::string data;
-            const int offset = std::stoi(r.Param("offset"));
-            for (int i = offset + 1; i <= std::min(1500, offset + 1100); ++i) {
-                const auto id = std::to_string(i);
-                data += (data.empty() ? "" : ",") + std::string(R"({"fid":"c)") + id + R"(","fc":"1","fn":"Clip )" +
-                        std::string(4 - id.size(), '0') + id + R"(.mkv"})";
-            }
-            return cloud115::test::FakeReply{200, R"({"state":true,"count":1500,"data":[)" + data + "]}"};
+            return ClipsPage(std::stoi(r.Param("offset")));
         });
         FilesFixture fixture;
         auto vm = OpenDrive(fixture, server);
@@ -713,13 +717,7 @@ TEST(FilesPagesView, EndFollowsAFolderListedInPagesToItsLastEntry) {
         server.Handle("GET", "/open/ufile/files", [&](const cloud115::test::SeenRequest& r) {
             const int offset = std::stoi(r.Param("offset"));
             if (c.failing && offset > 0) return cloud115::test::FakeReply{500, "{}"};
-            std::string data;
-            for (int i = offset + 1; i <= std::min(1500, offset + 1100); ++i) {
-                const auto id = std::to_string(i);
-                data += (data.empty() ? "" : ",") + std::string(R"({"fid":"c)") + id + R"(","fc":"1","fn":"Clip )" +
-                        std::string(4 - id.size(), '0') + id + R"(.mkv"})";
-            }
-            return cloud115::test::FakeReply{200, R"({"state":true,"count":1500,"data":[)" + data + "]}"};
+            return ClipsPage(offset);
         });
         FilesFixture fixture;
         auto vm = OpenDrive(fixture, server);

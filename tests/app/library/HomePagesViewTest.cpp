@@ -1916,7 +1916,8 @@ protected:
         return cell;
     }
     int Current(QQuickItem* view) const { return view->property("currentIndex").toInt(); }
-    // The view's current card shows whole, with the one ring of the window on it.
+    // The view's current card shows whole, with the one ring of the window on it (the ring follows the
+    // card a frame later).
     bool MarkedInView(QQuickItem* view) const {
         auto* current = view->property("currentItem").value<QQuickItem*>();
         auto rings = FindAll("keyboardRing");
@@ -2017,6 +2018,7 @@ TEST_P(KeyboardPlaceViewTest, ARowScrolledByThePointerTakesTheKeyboardInViewAndB
         ASSERT_TRUE(WaitUntil([&] { return list->hasActiveFocus(); })) << "the focus on " << FocusStop();
         EXPECT_EQ(Current(list), opened);
         EXPECT_TRUE(WaitUntil([&] { return MarkedInView(list); }, 3000)) << "the ring on the opened card";
+        Shot("keys-back-" + Name() + "-" + c.page + "-" + std::to_string(c.width) + "x" + std::to_string(c.height), false);
 
         // The menu key opens the opened card's menu; Escape gives the keyboard back to the row.
         auto* card = list->property("currentItem").value<QQuickItem*>();
@@ -2072,18 +2074,20 @@ TEST_P(KeyboardPlaceViewTest, AGridScrolledByTheWheelTakesTheKeyboardAtACardInVi
         const QPointF middle = grid->mapToScene(QPointF(grid->width() / 2, grid->height() / 2));
         QElapsedTimer clock;
         clock.start();
-        // Turned until the first row of cards is out of sight.
-        ASSERT_TRUE(WaitUntil([&] {
-            if (!Shown(grid).intersects(SceneRect(Cell(grid, 0)))) return true;
-            if (grid->property("moving").toBool()) return false;
-            QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            // The view takes the wheel's turns by their times.
-            wheel.setTimestamp(ulong(clock.elapsed()) + 1);
-            QCoreApplication::sendEvent(window.get(), &wheel);
-            return false;
-        }, 10000)) << "the wheel did not scroll the grid";
-        ASSERT_TRUE(WaitUntil([&] { return !grid->property("moving").toBool(); }));
+        // The wheel turned until the first row of cards is out of sight, and the grid at rest.
+        auto wheelOnFromTheTop = [&] {
+            return WaitUntil([&] {
+                if (!Shown(grid).intersects(SceneRect(Cell(grid, 0)))) return true;
+                if (grid->property("moving").toBool()) return false;
+                QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                // The view takes the wheel's turns by their times.
+                wheel.setTimestamp(ulong(clock.elapsed()) + 1);
+                QCoreApplication::sendEvent(window.get(), &wheel);
+                return false;
+            }, 10000) && WaitUntil([&] { return !grid->property("moving").toBool(); });
+        };
+        ASSERT_TRUE(wheelOnFromTheTop()) << "the wheel did not scroll the grid";
         EXPECT_EQ(Current(grid), 0);
 
         ASSERT_TRUE(TabTo(grid));
@@ -2099,16 +2103,7 @@ TEST_P(KeyboardPlaceViewTest, AGridScrolledByTheWheelTakesTheKeyboardAtACardInVi
         // Home scrolls to the top and marks the first card; the wheel takes the grid away from it.
         QTest::keyClick(window.get(), Qt::Key_Home);
         EXPECT_EQ(Current(grid), 0);
-        ASSERT_TRUE(WaitUntil([&] {
-            if (!Shown(grid).intersects(SceneRect(Cell(grid, 0)))) return true;
-            if (grid->property("moving").toBool()) return false;
-            QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
-                              Qt::NoModifier, Qt::NoScrollPhase, false);
-            wheel.setTimestamp(ulong(clock.elapsed()) + 1);
-            QCoreApplication::sendEvent(window.get(), &wheel);
-            return false;
-        }, 10000));
-        ASSERT_TRUE(WaitUntil([&] { return !grid->property("moving").toBool(); }));
+        ASSERT_TRUE(wheelOnFromTheTop());
         QTest::keyClick(window.get(), Qt::Key_Down);
         EXPECT_TRUE(WaitUntil([&] { return FirstWholeIsCurrent(grid); }, 3000)) << "at card " << Current(grid);
         EXPECT_TRUE(grid->hasActiveFocus());

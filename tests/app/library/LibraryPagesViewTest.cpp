@@ -1565,7 +1565,7 @@ TEST_F(LibraryPagesViewTest, APersonsRowsAndThePartsRowGoByTheKeys) {
                 const QRectF shown = (scene(list) & QRectF(0, 0, window->width(), window->height())).adjusted(-1, -1, 1, 1);
                 return CountShown("keyboardRing") == 1 && list->isAncestorOf(ring) && current &&
                        shown.contains(scene(ring)) && shown.contains(scene(current)) &&
-                       std::abs(scene(ring).center().x() - scene(current).center().x()) < 1;
+                       QLineF(scene(ring).center(), scene(current).center()).length() < 1;
             };
             EXPECT_EQ(index(), 0);
             EXPECT_TRUE(WaitUntil(ringShown, 3000)) << "no ring in view";

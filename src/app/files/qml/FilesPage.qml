@@ -36,8 +36,8 @@ Item {
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
     // A folder listed in pages asks for the next one when a view of it comes near its end.
     function loadMoreNearEnd(view) {
-        if (viewModel && viewModel.hasMore && view.originY + view.contentHeight - view.contentY - view.height <= 240)
-            viewModel.loadMoreCommand.execute()
+        const left = view.originY + view.contentHeight - view.contentY - view.height
+        if (viewModel && viewModel.hasMore && left <= 240) viewModel.loadMoreCommand.execute()
     }
     Component.onCompleted: initialize()
     // The page's focus goes to its grid or list.

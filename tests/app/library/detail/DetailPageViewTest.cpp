@@ -667,7 +667,7 @@ TEST_P(DetailPageViewTest, TheRowsGoByTheKeys) {
                 if (rings.size() != 1 || !list->isAncestorOf(rings.front()) || !current) return false;
                 const QRectF shown = (Scene(list) & QRectF(0, 0, window->width(), window->height())).adjusted(-1, -1, 1, 1);
                 return shown.contains(Scene(rings.front())) && shown.contains(Scene(current)) &&
-                       std::abs(Scene(rings.front()).center().x() - Scene(current).center().x()) < 1;
+                       QLineF(Scene(rings.front()).center(), Scene(current).center()).length() < 1;
             };
             EXPECT_EQ(list->property("currentIndex").toInt(), c.first);
             EXPECT_TRUE(WaitUntil(ringShown, 3000)) << "no ring in view";

@@ -5,9 +5,9 @@ import RarezoRurozo.Common
 
 // A horizontal row of cards for the pointer and the keyboard (CardRowView: one stop of Tab, Left and
 // Right move between the cards, Enter opens one, the menu key opens its menu) with a left and a
-// right button over its ends that page it by one view width. The buttons show while the row is wider than the view (and, with pointerGated, while the
-// pointer is over it, and while `shown`); the left one works away from the start, the right one
-// while cards lie beyond the view. A delegate stands `KitLayout.cardLift` lower than the view's top
+// right button over its ends that page it by one view width. The buttons show while the row is
+// wider than the view (and, with pointerGated, while the pointer is over it, and while `shown`); the
+// left one works away from the start, the right one while cards lie beyond the view. A delegate stands `KitLayout.cardLift` lower than the view's top
 // (`y: KitLayout.cardLift`), in the room a hovered card lifts into.
 Item {
     id: root
