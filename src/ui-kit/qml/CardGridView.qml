@@ -7,8 +7,8 @@ import RarezoRurozo.Kit
 // while the grid has the focus and the keyboard was used last (KeyboardInput). A list that loads page
 // by page says moreToLoad while it can go on: End then follows it to its real last card, each page
 // asked for by keyScrolled() once the one before came (loadingMore false); another key, a hand on the
-// grid or the list stopping (a failure, its end) ends the chase. While it moves, its cards start no
-// hover animation (`Theme.isScrollIdle`).
+// grid, the list stopping (a failure, its end) or a page that brought no card ends the chase. While
+// it moves, its cards start no hover animation (`Theme.isScrollIdle`).
 GridView {
     id: grid
 
@@ -17,6 +17,8 @@ GridView {
     // picture under a clip of many rectangles is drawn in pieces on a thread pool).
     pixelAligned: true
 
+    // The ring's room inside the cell: the margin around a cell's card.
+    property real ringInset: Theme.spacingSmall
     // Whether the ring shows (the current card is marked).
     readonly property bool keyboardMoved: activeFocus && KeyboardInput.active
     signal keyScrolled()
@@ -39,21 +41,30 @@ GridView {
     property bool loadingMore: false
     // End was pressed while the list went on.
     property bool chasingEnd: false
+    // The count when the chase last asked for a page.
+    property int chaseCount: -1
     // A page came (or the list stopped): the mark on the new last card, and the next page asked for
-    // while the list goes on; a list that stopped is not asked again.
+    // while the list goes on; a list that stopped is not asked again, nor one whose page brought no
+    // card (a failure it does not flag: a failing server is not asked in a loop).
     function followEnd() {
         if (!chasingEnd || loadingMore) return
-        chasingEnd = moreToLoad
+        chasingEnd = moreToLoad && count !== chaseCount
         if (count > 0) currentIndex = count - 1
         contentY = Math.max(originY, originY + contentHeight - height)
-        if (chasingEnd) keyScrolled()
+        if (!chasingEnd) return
+        chaseCount = count
+        keyScrolled()
     }
     // Qt 6.4's linter takes Qt.callLater for a property.
     onLoadingMoreChanged: if (!loadingMore) Qt.callLater(followEnd) // qmllint disable type
     onMoreToLoadChanged: if (!moreToLoad) Qt.callLater(followEnd) // qmllint disable type
     onMovementStarted: chasingEnd = false
-    onActiveFocusChanged: if (!activeFocus) chasingEnd = false
-    readonly property CardViewFocus focusKeys: CardViewFocus { view: grid }
+    onActiveFocusChanged: {
+        if (activeFocus) focusKeys.enterInView()
+        else chasingEnd = false
+    }
+    readonly property CardViewFocus focusKeys: CardViewFocus { view: grid; markInView: true }
+    onCountChanged: focusKeys.countChanged()
     Connections {
         target: grid.Window.window
         function onActiveFocusItemChanged() { grid.focusKeys.takeFocusFrom(grid.Window.activeFocusItem) }
@@ -69,6 +80,7 @@ GridView {
     keyNavigationEnabled: true
     Keys.onPressed: (event) => {
         chasingEnd = event.key === Qt.Key_End && moreToLoad
+        chaseCount = count
         if (focusKeys.keyPressed(event)) {
             event.accepted = true
             return
@@ -90,6 +102,6 @@ GridView {
     highlight: Item {
         z: 2
         visible: grid.keyboardMoved // qmllint disable unqualified
-        FocusRing { inset: Theme.spacingSmall }
+        FocusRing { inset: grid.ringInset } // qmllint disable unqualified
     }
 }

@@ -12,7 +12,8 @@ ListView {
     property real cellTop: 0
     readonly property bool keyboardMoved: activeFocus && KeyboardInput.active
 
-    readonly property CardViewFocus focusKeys: CardViewFocus { view: row }
+    readonly property CardViewFocus focusKeys: CardViewFocus { view: row; markInView: true }
+    onCountChanged: focusKeys.countChanged()
     Connections {
         target: row.Window.window
         function onActiveFocusItemChanged() { row.focusKeys.takeFocusFrom(row.Window.activeFocusItem) }
@@ -24,6 +25,7 @@ ListView {
     activeFocusOnTab: true
     keyNavigationEnabled: true
     Keys.onPressed: (event) => { event.accepted = focusKeys.keyPressed(event) }
+    onActiveFocusChanged: if (activeFocus) focusKeys.enterInView()
     highlightFollowsCurrentItem: true
     highlightMoveDuration: 0
     highlightMoveVelocity: -1
@@ -33,8 +35,10 @@ ListView {
     highlight: Item {
         z: 2
         visible: row.keyboardMoved // qmllint disable unqualified
+        // The highlight stands at the row's top with the card's height: the ring moves down to the card.
         FocusRing {
             anchors.topMargin: row.cellTop // qmllint disable unqualified
+            anchors.bottomMargin: -row.cellTop // qmllint disable unqualified
         }
     }
 }

@@ -703,6 +703,17 @@ int TopIndex(QQuickItem* list) {
     return index;
 }
 
+// A page of a 115 folder of 1500 clips, listed 1100 at a time, from `offset`.
+cloud115::test::FakeReply ClipsPage(int offset) {
+    std::string data;
+    for (int i = offset + 1; i <= std::min(1500, offset + 1100); ++i) {
+        const auto id = std::to_string(i);
+        data += (data.empty() ? "" : ",") + std::string(R"({"fid":"c)") + id + R"(","fc":"1","fn":"Clip )" +
+                std::string(4 - id.size(), '0') + id + R"(.mkv"})";
+    }
+    return cloud115::test::FakeReply{200, R"({"state":true,"count":1500,"data":[)" + data + "]}"};
+}
+
 TEST(FilesPagesView, OneOneFivePageLoadsTheNextPageNearTheEndInPlace) {
     for (auto [width, height] : {std::pair{640, 480}, std::pair{1600, 1000}}) {
         const QString size = QStringLiteral("%1x%2").arg(width).arg(height);
@@ -716,14 +727,7 @@ TEST(FilesPagesView, OneOneFivePageLoadsTheNextPageNearTheEndInPlace) {
         } releaseOnExit{release};
         server.Handle("GET", "/open/ufile/files", [&](const cloud115::test::SeenRequest& r) {
             while (r.Param("offset") != "0" && !release) QThread::msleep(5);
-            std::string data;
-            const int offset = std::stoi(r.Param("offset"));
-            for (int i = offset + 1; i <= std::min(1500, offset + 1100); ++i) {
-                const auto id = std::to_string(i);
-                data += (data.empty() ? "" : ",") + std::string(R"({"fid":"c)") + id + R"(","fc":"1","fn":"Clip )" +
-                        std::string(4 - id.size(), '0') + id + R"(.mkv"})";
-            }
-            return cloud115::test::FakeReply{200, R"({"state":true,"count":1500,"data":[)" + data + "]}"};
+            return ClipsPage(std::stoi(r.Param("offset")));
         });
         FilesFixture fixture;
         auto vm = OpenDrive(fixture, server);
@@ -754,6 +758,60 @@ TEST(FilesPagesView, OneOneFivePageLoadsTheNextPageNearTheEndInPlace) {
         QMetaObject::invokeMethod(list, "positionViewAtEnd");
         WaitUntil([] { return false; }, std::chrono::milliseconds(100));
         EXPECT_EQ(server.Requests("GET", "/open/ufile/files").size(), 2u) << "the folder has ended";
+    }
+}
+
+// End in a folder listed in pages, by the keys at the smallest and a large size: the list follows the
+// folder to its last entry, which it marks with its ring in view; a next page that fails ends the
+// chase at the last entry that came, with the folder asked no more.
+TEST(FilesPagesView, EndFollowsAFolderListedInPagesToItsLastEntry) {
+    struct Case {
+        const char* name;
+        bool failing;  // the pages after the first fail
+        int width, height;
+    };
+    const Case cases[] = {{"served", false, 640, 480}, {"failing", true, 1600, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        cloud115::test::FakeOneOneFiveServer server;
+        server.Handle("GET", "/open/ufile/files", [&](const cloud115::test::SeenRequest& r) {
+            const int offset = std::stoi(r.Param("offset"));
+            if (c.failing && offset > 0) return cloud115::test::FakeReply{500, "{}"};
+            return ClipsPage(offset);
+        });
+        FilesFixture fixture;
+        auto vm = OpenDrive(fixture, server);
+        PageWindow window(QStringLiteral("FilesPage"), c.width, c.height);
+        ASSERT_TRUE(WaitUntil([&] { return vm->Items() && !vm->IsLoading() && CountDelegates(window.Find("list")) == 1100; }));
+        ASSERT_TRUE(Activate(window.Window()));
+        auto* list = window.Find("list");
+        window.Find("FilesPage")->forceActiveFocus();
+        ASSERT_TRUE(WaitUntil([&] { return list->hasActiveFocus(); })) << "the page hands its focus to the list";
+        auto asked = [&] { return server.Requests("GET", "/open/ufile/files").size(); };
+        ASSERT_EQ(asked(), 1u);
+        QTest::keyClick(&window.Window(), Qt::Key_Down);
+        EXPECT_EQ(list->property("currentIndex").toInt(), 1);
+        QTest::keyClick(&window.Window(), Qt::Key_End);
+        const int last = c.failing ? 1099 : 1499;
+        auto markedInView = [&] {
+            auto* current = list->property("currentItem").value<QQuickItem*>();
+            auto* ring = FindItem(list, QStringLiteral("keyboardRing"));
+            if (!current || !Shown(ring)) return false;
+            const QRectF shown = rz::test::SceneRectOf(*list).adjusted(-1, -1, 1, 1);
+            return shown.contains(rz::test::SceneRectOf(*current)) && shown.contains(rz::test::SceneRectOf(*ring));
+        };
+        ASSERT_TRUE(WaitUntil([&] {
+            return !vm->IsIncrementLoading() && asked() == 2u && list->property("currentIndex").toInt() == last &&
+                   markedInView();
+        })) << "at " << list->property("currentIndex").toInt() << " of " << CountDelegates(list) << " after " << asked()
+            << " pages";
+        EXPECT_EQ(CountDelegates(list), last + 1);
+        EXPECT_FALSE(WaitUntil([&] { return asked() > 2u; }, std::chrono::milliseconds(500))) << "asked again";
+        window.Shot(QStringLiteral("115-end-%1-%2x%3").arg(c.name).arg(c.width).arg(c.height));
+        // Home comes back to the first entry.
+        QTest::keyClick(&window.Window(), Qt::Key_Home);
+        EXPECT_EQ(list->property("currentIndex").toInt(), 0);
+        EXPECT_TRUE(WaitUntil(markedInView));
     }
 }
 

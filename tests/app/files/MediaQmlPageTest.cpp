@@ -4,6 +4,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <filesystem>
 #include <functional>
@@ -134,6 +135,74 @@ TEST_F(MediaQmlPageTest, AnEmptyRecentListSaysWhatToDoAndTheGridOfPlayedFilesSho
     vm.SetLayoutType(LayoutType::List);
     ASSERT_TRUE(WaitFor([&] { return Find("list") != nullptr; }));
     Shot("recent-local-list");
+}
+
+// The local library's list and grid by the keys, at the smallest and a large size: the page hands the
+// keyboard to its view, Down and End move the ring (in view) to the next and the last entry, Home
+// back to the first, and the menu key opens the marked entry's menu.
+TEST_F(MediaQmlPageTest, TheLibrarysListAndGridGoByTheKeys) {
+    Library();
+    auto& vm = f.Get<LocalMediaPageViewModel>();
+    struct Case {
+        LayoutType layout;
+        const char* view;
+        int width, height;
+    };
+    const Case cases[] = {{LayoutType::List, "list", 640, 480}, {LayoutType::List, "list", 1600, 1000},
+                          {LayoutType::Grid, "grid", 640, 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.view) + " " + std::to_string(c.width));
+        vm.SetLayoutType(c.layout);
+        window.resize(c.width, c.height);
+        auto* shown = Load("MediaPage");
+        ASSERT_TRUE(shown);
+        window.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QQuickItem* view = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            view = Find(c.view);
+            return view && view->property("count").toInt() == 8 && view->property("currentItem").value<QQuickItem*>();
+        }));
+        shown->forceActiveFocus();
+        ASSERT_TRUE(WaitFor([&] { return view->hasActiveFocus(); })) << "the page hands its focus to its view";
+        auto index = [&] { return view->property("currentIndex").toInt(); };
+        auto markedInView = [&] {
+            auto* current = view->property("currentItem").value<QQuickItem*>();
+            std::function<QQuickItem*(QQuickItem*)> ring = [&](QQuickItem* item) -> QQuickItem* {
+                if (item->objectName() == QLatin1String("keyboardRing") && item->isVisible()) return item;
+                for (auto* child : item->childItems())
+                    if (auto* found = ring(child)) return found;
+                return nullptr;
+            };
+            auto* mark = ring(view);
+            const QRectF area = rz::test::SceneRectOf(*view).adjusted(-1, -1, 1, 1);
+            return current && mark && area.contains(rz::test::SceneRectOf(*current)) &&
+                   area.contains(rz::test::SceneRectOf(*mark));
+        };
+        const int columns = c.layout == LayoutType::Grid ? int(view->width() / view->property("cellWidth").toReal()) : 1;
+        QTest::keyClick(&window, Qt::Key_Down);
+        EXPECT_EQ(index(), std::min(7, columns));
+        EXPECT_TRUE(WaitFor(markedInView));
+        QTest::keyClick(&window, Qt::Key_End);
+        EXPECT_EQ(index(), 7);
+        EXPECT_TRUE(WaitFor(markedInView));
+        QTest::keyClick(&window, Qt::Key_Home);
+        EXPECT_EQ(index(), 0);
+        EXPECT_TRUE(WaitFor(markedInView));
+        Shot(std::string("media-keys-") + c.view + "-" + std::to_string(c.width));
+        // The menu key opens the menu of the entry marked.
+        QTest::keyClick(&window, Qt::Key_Menu);
+        auto* current = view->property("currentItem").value<QQuickItem*>();
+        QObject* menu = nullptr;
+        ASSERT_TRUE(WaitFor([&] {
+            menu = current->findChild<QObject*>(QStringLiteral("itemMenu"));
+            return menu && menu->property("opened").toBool();
+        })) << "the menu key opened no menu";
+        QTest::keyClick(&window, Qt::Key_Escape);
+        // (Where the keyboard goes then is the application window's: this window is a plain one.)
+        EXPECT_TRUE(WaitFor([&] { return !menu->property("visible").toBool(); }));
+        page.reset();
+    }
 }
 
 // A hovered card lifts out of its place: the first one of each page's list and grid, at the view's

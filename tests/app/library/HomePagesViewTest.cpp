@@ -179,10 +179,12 @@ protected:
         auto paths = HomePathsOf(std::get<0>(GetParam()));
         return r.Value(paths.SortBy) != "Random" && r.Value(paths.ParentId) == ItemId(library);
     }
-    void ServeFavorites() {
+    // The favourites; the items of `failingType` (a type the server names) get a 500.
+    void ServeFavorites(const std::string& failingType = {}) {
         auto paths = HomePathsOf(std::get<0>(GetParam()));
-        library->Fake().Route("GET", paths.Items, [this](const SeenRequest& r) {
+        library->Fake().Route("GET", paths.Items, [this, failingType](const SeenRequest& r) {
             auto type = r.Value(IsEmby() ? "IncludeItemTypes" : "includeItemTypes");
+            if (!failingType.empty() && type == failingType) return Answer{500, "{}"};
             std::vector<std::string> items;
             int base = type == "Movie" ? 0 : type == "Series" ? 30 : 100;
             for (int i = 0; i < 14; ++i)
@@ -1740,8 +1742,10 @@ protected:
         rz::test::DrainEvents();
     }
 
-    // Serves the page, gives it its view model and shows it.
-    void Show(const std::string& page, int width, int height) {
+    // Serves the page, gives it its view model and shows it (`framed` as Load's); `alter` changes
+    // what the server answers before the page asks.
+    QQuickItem* Show(const std::string& page, int width, int height, bool framed = false,
+                     const std::function<void()>& alter = {}) {
         window.reset();
         for (const auto& name : registered) kit::ViewModels::Unregister(name);
         registered.clear();
@@ -1757,8 +1761,9 @@ protected:
                                                                                   ? MediaFavoriteListViewModel::Kind::People
                                                                                   : MediaFavoriteListViewModel::Kind::Episodes);
         }
+        if (alter) alter();
         Register(QString::fromStdString(page + "ViewModel"), model.get());
-        Load(QString::fromStdString(page), width, height);
+        return Load(QString::fromStdString(page), width, height, framed);
     }
     // The first card of the QML type under the container that the window shows whole, the page
     // scrolled to bring the container into view.
@@ -1944,6 +1949,295 @@ TEST_P(CardMenuViewTest, ACardMakesItsMenuWhenFirstAskedFor) {
         EXPECT_EQ(MenusUnder(container).size(), 1u);
     }
 }
+
+// Where the keyboard stands on the pages of cards, walked with key events through the window.
+class KeyboardPlaceViewTest : public CardMenuViewTest {
+protected:
+    // The stop of Tab (a row, a grid, a button) that holds the window's focus.
+    QQuickItem* FocusStop() const {
+        for (auto* item = window->activeFocusItem(); item; item = item->parentItem())
+            if (item->activeFocusOnTab()) return item;
+        return nullptr;
+    }
+    // Tab, a bounded number of times, until the item holds the focus.
+    bool TabTo(QQuickItem* item) {
+        for (int i = 0; i < 40 && !item->hasActiveFocus(); ++i) QTest::keyClick(window.get(), Qt::Key_Tab);
+        return item->hasActiveFocus();
+    }
+    // The part of the window the view shows.
+    QRectF Shown(QQuickItem* view) const {
+        QRectF shown = SceneRect(view) & QRectF(0, 0, window->width(), window->height());
+        for (auto* up = view->parentItem(); up; up = up->parentItem())
+            if (up->clip()) shown &= SceneRect(up);
+        return shown.adjusted(-1, -1, 1, 1);
+    }
+    QQuickItem* Cell(QQuickItem* view, int index) const {
+        QQuickItem* cell = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(int, index));
+        return cell;
+    }
+    int Current(QQuickItem* view) const { return view->property("currentIndex").toInt(); }
+    // The view's current card shows whole, with the one ring of the window on it (the ring follows the
+    // card a frame later).
+    bool MarkedInView(QQuickItem* view) const {
+        auto* current = view->property("currentItem").value<QQuickItem*>();
+        auto rings = FindAll("keyboardRing");
+        return current && Shown(view).contains(SceneRect(current)) && rings.size() == 1 &&
+               view->isAncestorOf(rings.front()) && Shown(view).contains(SceneRect(rings.front())) &&
+               QLineF(SceneRect(rings.front()).center(), SceneRect(current).center()).length() < 1;
+    }
+    // The view's current card is the first that shows whole: the one before it does not.
+    bool FirstWholeIsCurrent(QQuickItem* view) const {
+        const int index = Current(view);
+        auto* before = index > 0 ? Cell(view, index - 1) : nullptr;
+        return MarkedInView(view) && (!before || !Shown(view).contains(SceneRect(before)));
+    }
+    // The page scrolled (as by the wheel) until the item shows whole in the window.
+    void BringIntoView(QQuickItem* item) {
+        auto* view = Find("view");
+        if (!view) return;
+        WaitUntil([&] {
+            rz::test::WaitLaidOut(*window);
+            const QRectF at = SceneRect(item), area = SceneRect(view);
+            if (at.top() >= area.top() && at.bottom() <= area.bottom()) return true;
+            const qreal end = std::max(0.0, view->property("contentHeight").toReal() - view->height());
+            const qreal y = view->property("contentY").toReal() + at.top() - area.top() - 8;
+            view->setProperty("contentY", std::clamp(y, 0.0, end));
+            return false;
+        }, 5000);
+    }
+    QQuickItem* Row(const char* name, const QString& title = {}) const {
+        for (auto* row : FindAll(name))
+            if (title.isEmpty() || row->property("title").toString() == title) return row;
+        return nullptr;
+    }
+    // What the opened card's click reached: the pages it opened and the items it played.
+    std::size_t Reached() const { return library->Opened.size() + library->Played.size(); }
+};
+
+// A row of Home or the favourites scrolled by its arrow button, then Tab: the keyboard comes in at
+// the first card that shows whole, with its ring, and Right goes on from there; Enter opens that
+// card. Another page shows, then Back (the page shown again takes the focus as the frame gives it):
+// the keyboard is back on the opened card with its ring, Right and the menu key work there, and the
+// next Tab goes on to the stop after the row, not back to the top of the page.
+TEST_P(KeyboardPlaceViewTest, ARowScrolledByThePointerTakesTheKeyboardInViewAndBackReturnsToTheOpenedCard) {
+    struct Case {
+        const char* page;
+        const char* row;
+        const char* title;  // the row of this title, among rows of one name
+        int width, height;
+    };
+    const Case cases[] = {{"MediaHomePage", "sectionRow", "Films", 640, 480},
+                          {"MediaHomePage", "historyRow", "", 1600, 1000},
+                          {"MediaFavoritesPage", "movieRow", "", 640, 480},
+                          {"MediaFavoritesPage", "episodeRow", "", 1600, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.row + " " + std::to_string(c.width));
+        auto* page = Show(c.page, c.width, c.height, true);
+        ASSERT_TRUE(page);
+        QQuickItem *row = nullptr, *list = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            row = Row(c.row, QString::fromLatin1(c.title));
+            list = row ? row->findChild<QQuickItem*>(QStringLiteral("rowList")) : nullptr;
+            return list && list->property("currentItem").value<QQuickItem*>() && list->property("count").toInt() > 6;
+        }, 30000));
+        page->forceActiveFocus();
+        // The pointer pages the row on by its arrow.
+        BringIntoView(row);
+        auto* right = row->findChild<QQuickItem*>(QStringLiteral("scrollRightButton"));
+        ASSERT_TRUE(right);
+        ASSERT_TRUE(WaitUntil([&] { return right->isEnabled(); }));
+        rz::test::ClickLaidOut(*window, *right);
+        ASSERT_TRUE(WaitUntil([&] { return !Shown(list).intersects(SceneRect(Cell(list, 0))); })) << "the row did not move";
+        ASSERT_TRUE(Settled(Cell(list, 0)));
+        EXPECT_EQ(Current(list), 0);
+
+        ASSERT_TRUE(TabTo(list));
+        EXPECT_TRUE(WaitUntil([&] { return FirstWholeIsCurrent(list); }, 3000)) << "at card " << Current(list);
+        const int entered = Current(list);
+        EXPECT_GT(entered, 0);
+        QTest::keyClick(window.get(), Qt::Key_Right);
+        EXPECT_EQ(Current(list), entered + 1) << "Right goes on from the card in view";
+        EXPECT_TRUE(WaitUntil([&] { return MarkedInView(list); }, 3000));
+
+        const int opened = Current(list);
+        QObject* item = list->property("currentItem").value<QQuickItem*>()->property("item").value<QObject*>();
+        ASSERT_TRUE(item);
+        const auto reached = Reached();
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return Reached() > reached; }));
+        if (!library->Opened.empty() && library->Opened.back().second.canConvert<MediaItem>()) {
+            EXPECT_EQ(library->Opened.back().second.value<MediaItem>().Id, item->property("id").toString().toStdString());
+        }
+
+        // Another page takes the window's focus, and the frame hides this one; Back shows it again.
+        auto* frame = page->parentItem();
+        frame->setVisible(false);
+        Find("headerButton")->forceActiveFocus();
+        frame->setVisible(true);
+        page->forceActiveFocus();
+        ASSERT_TRUE(WaitUntil([&] { return list->hasActiveFocus(); })) << "the focus on " << FocusStop();
+        EXPECT_EQ(Current(list), opened);
+        EXPECT_TRUE(WaitUntil([&] { return MarkedInView(list); }, 3000)) << "the ring on the opened card";
+        Shot("keys-back-" + Name() + "-" + c.page + "-" + std::to_string(c.width) + "x" + std::to_string(c.height), false);
+
+        // The menu key opens the opened card's menu; Escape gives the keyboard back to the row.
+        auto* card = list->property("currentItem").value<QQuickItem*>();
+        QTest::keyClick(window.get(), Qt::Key_Menu);
+        ASSERT_TRUE(WaitUntil([&] {
+            auto menus = MenusUnder(card);
+            return menus.size() == 1 && menus[0]->property("opened").toBool();
+        })) << "the menu key opened no menu";
+        QTest::keyClick(window.get(), Qt::Key_Escape);
+        ASSERT_TRUE(WaitUntil([&] { return !MenusUnder(card)[0]->property("visible").toBool() && list->hasActiveFocus(); }));
+        if (opened + 1 < list->property("count").toInt()) {
+            QTest::keyClick(window.get(), Qt::Key_Right);
+            EXPECT_EQ(Current(list), opened + 1);
+            EXPECT_TRUE(WaitUntil([&] { return MarkedInView(list); }, 3000));
+        }
+        // Tab goes on below the row.
+        auto* content = Find("view")->property("contentItem").value<QQuickItem*>();
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        auto* next = FocusStop();
+        ASSERT_TRUE(next && next != list && content->isAncestorOf(next)) << "Tab left the page";
+        EXPECT_GT(next->mapToItem(content, QPointF(0, 0)).y(), row->mapToItem(content, QPointF(0, 0)).y())
+            << "Tab went up to " << next->objectName().toStdString();
+    }
+}
+
+// A grid of favourites scrolled by the wheel, then Tab: the keyboard comes in at the first card that
+// shows whole, Right and Down go on from there; the page keys scroll the grid away from its mark, and
+// an arrow then marks the first card in view again.
+TEST_P(KeyboardPlaceViewTest, AGridScrolledByTheWheelTakesTheKeyboardAtACardInView) {
+    for (auto [width, height] : {std::pair{640, 480}, {1600, 1000}}) {
+        SCOPED_TRACE(width);
+        // Sixty episodes, fifty a page.
+        auto* page = Show("MediaFavoriteEpisodePage", width, height, true, [this] {
+            library->Fake().Route("GET", HomePathsOf(std::get<0>(GetParam())).Items, [this](const SeenRequest& r) {
+                const int start = std::stoi(r.Value(IsEmby() ? "StartIndex" : "startIndex"));
+                std::vector<std::string> items;
+                for (int i = start; i < std::min(start + 50, 60); ++i)
+                    items.push_back(Rich(i, "Episode", R"("SeriesName":"Show","ParentIndexNumber":1,"IndexNumber":)" +
+                                                           std::to_string(i + 1)));
+                return Answer{200, ItemsReply(items)};
+            });
+        });
+        ASSERT_TRUE(page);
+        QQuickItem* grid = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            grid = Find("grid");
+            return grid && grid->property("count").toInt() >= 50 && Cell(grid, 0);
+        }, 30000));
+        page->forceActiveFocus();
+        QTest::keyClick(window.get(), Qt::Key_Tab);  // out of the grid, to the header
+        ASSERT_FALSE(grid->hasActiveFocus());
+        rz::test::WaitLaidOut(*window);
+        const QPointF middle = grid->mapToScene(QPointF(grid->width() / 2, grid->height() / 2));
+        QElapsedTimer clock;
+        clock.start();
+        // The wheel turned until the first row of cards is out of sight, and the grid at rest.
+        auto wheelOnFromTheTop = [&] {
+            return WaitUntil([&] {
+                if (!Shown(grid).intersects(SceneRect(Cell(grid, 0)))) return true;
+                if (grid->property("moving").toBool()) return false;
+                QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                                  Qt::NoModifier, Qt::NoScrollPhase, false);
+                // The view takes the wheel's turns by their times.
+                wheel.setTimestamp(ulong(clock.elapsed()) + 1);
+                QCoreApplication::sendEvent(window.get(), &wheel);
+                return false;
+            }, 10000) && WaitUntil([&] { return !grid->property("moving").toBool(); });
+        };
+        ASSERT_TRUE(wheelOnFromTheTop()) << "the wheel did not scroll the grid";
+        EXPECT_EQ(Current(grid), 0);
+
+        ASSERT_TRUE(TabTo(grid));
+        EXPECT_TRUE(WaitUntil([&] { return FirstWholeIsCurrent(grid); }, 3000)) << "at card " << Current(grid);
+        const int entered = Current(grid);
+        EXPECT_GT(entered, 0);
+        const int columns = int(grid->width() / grid->property("cellWidth").toReal());
+        QTest::keyClick(window.get(), Qt::Key_Right);
+        if (columns > 1) {
+            EXPECT_EQ(Current(grid), entered + 1);
+        }
+        EXPECT_TRUE(WaitUntil([&] { return MarkedInView(grid); }, 3000));
+        // Home scrolls to the top and marks the first card; the wheel takes the grid away from it.
+        QTest::keyClick(window.get(), Qt::Key_Home);
+        EXPECT_EQ(Current(grid), 0);
+        ASSERT_TRUE(wheelOnFromTheTop());
+        QTest::keyClick(window.get(), Qt::Key_Down);
+        EXPECT_TRUE(WaitUntil([&] { return FirstWholeIsCurrent(grid); }, 3000)) << "at card " << Current(grid);
+        EXPECT_TRUE(grid->hasActiveFocus());
+    }
+}
+
+// Try again of a failed row pressed by the keys: the row comes with its ring on its first card, the
+// keyboard stays on it, and the next Tab goes on below it inside the page (the favourites' row hides
+// for a moment between its failure and its cards). The suggestions' row goes as the carousel comes
+// in its place: the keyboard goes on to the carousel.
+TEST_P(KeyboardPlaceViewTest, TryAgainByTheKeysLeavesTheKeyboardOnTheRowThatCame) {
+    auto paths = HomePathsOf(std::get<0>(GetParam()));
+    struct Case {
+        const char* page;
+        const char* row;
+        int width, height;
+    };
+    const Case cases[] = {{"MediaHomePage", "historyRow", 640, 480},
+                          {"MediaFavoritesPage", "movieRow", 1600, 1000},
+                          {"MediaHomePage", "recommendRow", 1600, 1000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        const bool home = std::string(c.page) == "MediaHomePage";
+        const bool suggestions = std::string(c.row) == "recommendRow";
+        auto* page = Show(c.page, c.width, c.height, true, [&] {
+            if (suggestions) ServeHome([paths](const SeenRequest& r) { return r.Value(paths.SortBy) == "Random"; });
+            else if (home) library->Fake().Route("GET", paths.Resume, Answer{500, "{}"});
+            else ServeFavorites("Movie");
+        });
+        ASSERT_TRUE(page);
+        QQuickItem *row = nullptr, *retry = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            row = Row(c.row);
+            retry = row ? row->findChild<QQuickItem*>(QStringLiteral("rowRetry")) : nullptr;
+            return retry && retry->isVisible();
+        }, 30000));
+        auto* command = home ? static_cast<MediaHomePageViewModel*>(model.get())->RefreshCommand()
+                             : static_cast<MediaFavoritesPageViewModel*>(model.get())->RefreshCommand();
+        ASSERT_TRUE(WaitUntil([&] { return !command->IsRunning(); }));
+        page->forceActiveFocus();
+        ASSERT_TRUE(TabTo(retry));
+        if (home) ServeHome();
+        else ServeFavorites();
+        auto runs = std::make_shared<int>(0);
+        QObject::connect(command, &kit::Command::isRunningChanged, window.get(), [runs] { ++*runs; });
+        QTest::keyClick(window.get(), Qt::Key_Return);
+        EXPECT_GT(*runs, 0) << "Return did not press Try again";
+        if (suggestions) {
+            QQuickItem* carousel = nullptr;
+            ASSERT_TRUE(WaitUntil([&] { return (carousel = Find("carousel")) && !row->isVisible(); }, 30000));
+            EXPECT_TRUE(WaitUntil([&] { return carousel->hasActiveFocus(); })) << "the focus on " << FocusStop();
+            continue;
+        }
+        auto* list = row->findChild<QQuickItem*>(QStringLiteral("rowList"));
+        ASSERT_TRUE(WaitUntil([&] { return list->isVisible() && list->property("currentItem").value<QQuickItem*>(); }, 30000));
+        EXPECT_TRUE(WaitUntil([&] { return list->hasActiveFocus(); })) << "the focus left the row";
+        EXPECT_TRUE(WaitUntil([&] { return MarkedInView(list); }, 3000));
+        EXPECT_EQ(Current(list), 0);
+        QTest::keyClick(window.get(), Qt::Key_Right);
+        EXPECT_EQ(Current(list), 1);
+        auto* content = Find("view")->property("contentItem").value<QQuickItem*>();
+        QTest::keyClick(window.get(), Qt::Key_Tab);
+        auto* next = FocusStop();
+        ASSERT_TRUE(next && content->isAncestorOf(next)) << "Tab left the page";
+        EXPECT_GT(next->mapToItem(content, QPointF(0, 0)).y(), row->mapToItem(content, QPointF(0, 0)).y());
+        Shot("retry-keys-" + Name() + "-" + c.page + "-" + std::to_string(c.width), false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, KeyboardPlaceViewTest,
+                         ::testing::Combine(::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
+                                            ::testing::Values("en-US")),
+                         [](const auto& info) { return std::string(core::EnumName(std::get<0>(info.param))); });
 
 INSTANTIATE_TEST_SUITE_P(Servers, HomePagesViewTest,
                          ::testing::Combine(::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),

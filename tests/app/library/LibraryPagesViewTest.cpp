@@ -1567,6 +1567,113 @@ TEST_F(LibraryPagesViewTest, AnActorPageShowsTheirRows) {
     Shot("library-actor-640x480");
 }
 
+// A person's rows and a video's additional parts by the keyboard, with key events through the window
+// at the smallest and a large size: Tab stops once on a row, the page scrolls to show its ring, Right
+// moves along it with the ring in view (also for keys faster than frames), the row's arrow (the
+// pointer) pages it back and Right then marks a card in view, and Enter opens the marked card (plays
+// the marked part).
+TEST_F(LibraryPagesViewTest, APersonsRowsAndThePartsRowGoByTheKeys) {
+    const std::string person = ItemId(800);
+    library->Fake().Route("GET", "/emby/Users/" + kUserId + "/Items/" + person,
+                          Answer{200, R"({"Name":"Ann Example","Id":")" + person + R"(","Type":"Person"})"});
+    library->Fake().Route("GET", library->Fake().ItemsPath(), [](const SeenRequest& r) {
+        return Answer{200, r.Value("IncludeItemTypes") == "Series" ? Page(20, 12, "Series") : Page(0, 12)};
+    });
+    std::string parts;
+    for (int i = 0; i < 8; ++i)
+        parts += (i ? "," : "") + std::string(R"({"Id":")") + ItemId(i) + R"(","Name":"Part )" + std::to_string(i + 1) +
+                 R"(","MediaType":"Video","RunTimeTicks":9000000000})";
+    library->Fake().Route("GET", "/emby/Videos/" + ItemId(99) + "/AdditionalParts", Answer{200, R"({"Items":[)" + parts + "]}"});
+    auto server = library->Fake().Server();
+    QList<QObject*> entries;
+    QObject owner;
+    for (auto& part : server->GetAdditionalParts(ItemId(99)))
+        entries.push_back(new AdditionalPartViewModel(library, *server, std::move(part), &owner));
+    auto& actor = Register<MediaActorPageViewModel>(QStringLiteral("MediaActorPageViewModel"), library);
+    auto scene = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    for (auto [w, h] : {std::pair{640, 480}, {1600, 1000}}) {
+        for (const char* rowName : {"seriesRow", "partsRow"}) {
+            SCOPED_TRACE(std::string(rowName) + " " + std::to_string(w));
+            const bool parts = std::string(rowName) == "partsRow";
+            QQuickItem* page = Load(QStringLiteral("%1").arg(parts ? "AdditionalPartsRow" : "MediaActorPage"), w, h);
+            ASSERT_TRUE(page);
+            window->requestActivate();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+            if (parts) {
+                page->setProperty("model", QVariant::fromValue(entries));
+            } else {
+                OpenWith(800, "Ann Example", MediaItemKind::Person);
+                ASSERT_TRUE(WaitUntil([&] { return !actor.IsLoading() && actor.Series()->Count() == 12; }));
+            }
+            QQuickItem* list = nullptr;
+            ASSERT_TRUE(WaitUntil([&] {
+                auto* row = FindShown(rowName);
+                list = row && !row->inherits("QQuickItemView") ? FindShown("rowList", row) : row;
+                return list && list->property("currentItem").value<QQuickItem*>();
+            }));
+            page->forceActiveFocus();
+            for (int i = 0; i < 30 && !list->hasActiveFocus(); ++i) QTest::keyClick(window.get(), Qt::Key_Tab);
+            ASSERT_TRUE(list->hasActiveFocus()) << "Tab never reached the row";
+            auto index = [&] { return list->property("currentIndex").toInt(); };
+            // The ring on the current card, both in view.
+            auto ringShown = [&] {
+                auto* ring = FindShown("keyboardRing");
+                auto* current = list->property("currentItem").value<QQuickItem*>();
+                const QRectF shown = (scene(list) & QRectF(0, 0, window->width(), window->height())).adjusted(-1, -1, 1, 1);
+                return CountShown("keyboardRing") == 1 && list->isAncestorOf(ring) && current &&
+                       shown.contains(scene(ring)) && shown.contains(scene(current)) &&
+                       QLineF(scene(ring).center(), scene(current).center()).length() < 1;
+            };
+            EXPECT_EQ(index(), 0);
+            EXPECT_TRUE(WaitUntil(ringShown, 3000)) << "no ring in view";
+            for (int step = 1; step <= 4; ++step) {
+                QTest::keyClick(window.get(), Qt::Key_Right);
+                EXPECT_EQ(index(), step);
+                EXPECT_TRUE(WaitUntil(ringShown, 3000)) << "card " << step << " out of view";
+            }
+            // Keys faster than frames: three Rights in a row go three cards on.
+            const int at = index();
+            for (int i = 0; i < 3; ++i) QTest::keyClick(window.get(), Qt::Key_Right);
+            EXPECT_EQ(index(), at + 3);
+            EXPECT_TRUE(WaitUntil(ringShown, 3000));
+            // The pointer pages the row back to its start, away from the mark (where the mark moved it).
+            auto x = [&] { return list->property("contentX").toReal() - list->property("originX").toReal(); };
+            if (x() > 1) {
+                QQuickItem* left = nullptr;
+                if (parts) QTest::mouseMove(window.get(), scene(list).center().toPoint());
+                ASSERT_TRUE(WaitUntil([&] { return (left = FindShown(parts ? "scrollLeft" : "left", list->parentItem())) && left->isEnabled(); }));
+                for (int i = 0; i < 6 && left->isEnabled(); ++i) {
+                    const qreal from = x();
+                    ClickAt(left);
+                    ASSERT_TRUE(WaitUntil([&] { return x() < from - 1; })) << "the arrow did not page the row";
+                    // Until its scroll ends.
+                    ASSERT_TRUE(WaitUntil([&] {
+                        const qreal now = x();
+                        WaitUntil([] { return false; }, 50);
+                        return x() == now;
+                    }));
+                }
+                ASSERT_FALSE(left->isEnabled()) << "the row is not back at its start";
+                QTest::keyClick(window.get(), Qt::Key_Right);
+                EXPECT_TRUE(WaitUntil(ringShown, 3000)) << "the mark stayed out of view";
+                EXPECT_EQ(index(), 0) << "the first card in view";
+            }
+            const int marked = index();
+            const auto opened = library->Opened.size();
+            const auto played = library->Played.size();
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            if (parts) {
+                ASSERT_TRUE(WaitUntil([&] { return library->Played.size() > played; }));
+                EXPECT_EQ(library->Played.back()->Name, "Part " + std::to_string(marked + 1));
+            } else {
+                ASSERT_TRUE(WaitUntil([&] { return library->Opened.size() > opened; }));
+                EXPECT_EQ(library->Opened.back().second.value<MediaItem>().Id, ItemId(20 + marked));
+            }
+            Shot(std::string("library-keys-") + rowName + "-" + std::to_string(w) + "x" + std::to_string(h));
+        }
+    }
+}
+
 // A hovered card lifts out of its place: the first card of each of a person's rows, at the row's top,
 // stays whole inside what the page shows.
 TEST_F(LibraryPagesViewTest, TheFirstCardOfEachActorRowLiftsInsideIt) {

@@ -34,6 +34,11 @@ Item {
     }
 
     function initialize() { if (viewModel) viewModel.initializeCommand.execute() }
+    // A folder listed in pages asks for the next one when a view of it comes near its end.
+    function loadMoreNearEnd(view) {
+        const left = view.originY + view.contentHeight - view.contentY - view.height
+        if (viewModel && viewModel.hasMore && left <= 240) viewModel.loadMoreCommand.execute()
+    }
     Component.onCompleted: initialize()
     // The page's focus goes to its grid or list.
     onActiveFocusChanged: if (activeFocus && body.item) (body.item as Item).forceActiveFocus()
@@ -145,6 +150,10 @@ Item {
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { id: gridBar }
+            // End follows a folder listed in pages to its last entry.
+            moreToLoad: page.viewModel !== null && page.viewModel.hasMore // qmllint disable unqualified
+            loadingMore: page.viewModel !== null && page.viewModel.isIncrementLoading // qmllint disable unqualified
+            onKeyScrolled: page.loadMoreNearEnd(grid) // qmllint disable unqualified
             delegate: Item {
                 id: cell
                 required property var modelData
@@ -161,40 +170,52 @@ Item {
 
     Component {
         id: listComponent
-        ListView {
+        // The keys of the grids in one column: Up and Down, Enter, the menu key, Home and End (End
+        // follows a folder listed in pages to its last entry), Page Down and Page Up.
+        CardGridView {
             id: list
             objectName: "list"
             clip: true
             // A hovered card rises out of its place, and the list clips: the first one keeps that
-            // room, and the loader reaches that much higher, so at rest the cards stay where they were.
-            topMargin: KitLayout.cardLift
-            spacing: Theme.spacingSmall
+            // room (with the half gap above it in its cell), and the loader reaches that much higher,
+            // so at rest the cards stay where they were.
+            topMargin: KitLayout.cardLift - Theme.spacingSmall / 2
+            // A cell holds its card and half a gap around it; the ring lies on the card's edge.
+            cellWidth: width - listBar.width - Theme.spacingSmall
+            cellHeight: 52 + Theme.spacingSmall
+            ringInset: Theme.spacingSmall / 2
             // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
             model: page.viewModel ? page.viewModel.items : [] // qmllint disable unqualified
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar { id: listBar }
+            moreToLoad: page.viewModel !== null && page.viewModel.hasMore // qmllint disable unqualified
+            loadingMore: page.viewModel !== null && page.viewModel.isIncrementLoading // qmllint disable unqualified
+            onKeyScrolled: loadMoreNearEnd()
 
-            // A folder listed in pages asks for the next one near the end of the list; the list
-            // keeps its place when the items grow (a new model would start at the top).
+            // Near the end of the list the next page is asked for; the list
+            // keeps its place and its marked entry when the items grow (a new model would start at
+            // the top, on the first entry).
             property real keptY: -1
-            function loadMoreNearEnd() {
-                const vm = page.viewModel // qmllint disable unqualified
-                if (vm && vm.hasMore && originY + contentHeight - contentY - height <= 240)
-                    vm.loadMoreCommand.execute()
-            }
+            property int keptIndex: -1
+            function loadMoreNearEnd() { page.loadMoreNearEnd(list) } // qmllint disable unqualified
             onContentYChanged: loadMoreNearEnd()
             onHeightChanged: loadMoreNearEnd()
             onModelChanged: {
+                if (keptIndex > 0 && keptIndex < count) currentIndex = keptIndex
                 if (keptY >= 0) contentY = keptY
                 keptY = -1
+                keptIndex = -1
             }
             Connections {
                 target: page.viewModel // qmllint disable unqualified
-                function onItemsAboutToGrow() { list.keptY = list.contentY }
+                function onItemsAboutToGrow() {
+                    list.keptY = list.contentY
+                    list.keptIndex = list.currentIndex
+                }
             }
             footer: Item {
-                width: ListView.view.width - listBar.width - Theme.spacingSmall // qmllint disable unqualified
+                width: list.cellWidth // qmllint disable unqualified
                 height: moreLoading.visible ? moreLoading.implicitHeight + 2 * Theme.spacing : 0
                 LoadingWidget {
                     id: moreLoading
@@ -203,11 +224,17 @@ Item {
                     visible: page.viewModel !== null && page.viewModel.isIncrementLoading // qmllint disable unqualified
                 }
             }
-            delegate: StorageItemRow {
+            delegate: Item {
+                id: entry
                 required property var modelData
-                width: ListView.view.width - listBar.width - Theme.spacingSmall // qmllint disable unqualified
-                item: modelData
-                isLocal: page.viewModel !== null && page.viewModel.isLocal // qmllint disable unqualified
+                width: list.cellWidth // qmllint disable unqualified
+                height: list.cellHeight // qmllint disable unqualified
+                StorageItemRow {
+                    anchors.fill: parent
+                    anchors.margins: Theme.spacingSmall / 2
+                    item: entry.modelData
+                    isLocal: page.viewModel !== null && page.viewModel.isLocal // qmllint disable unqualified
+                }
             }
         }
     }

@@ -14,7 +14,9 @@ CardControl {
     padding: Theme.spacing
     onClicked: if (item) item.activateCommand.execute()
     enabled: item !== null && item.activateCommand.canExecute
-    Keys.onMenuPressed: menu.popup(Theme.spacingLarge, card.height / 2)
+    // Its list's or grid's menu key too.
+    function openMenu(x, y) { menu.popup(x, y) }
+    Keys.onMenuPressed: openMenu(Theme.spacingLarge, card.height / 2)
 
     // The cover with the item's mark, length and watched progress.
     component Cover: Rectangle {

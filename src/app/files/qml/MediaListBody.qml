@@ -81,25 +81,36 @@ Item {
 
     Component {
         id: listComponent
-        ListView {
+        // The keys of the grids in one column: Up and Down, Enter, the menu key, Home and End, Page
+        // Down and Page Up.
+        CardGridView {
             id: list
             objectName: "list"
             clip: true
             // A hovered card rises out of its place, and the list clips: the first one keeps that
-            // room, and the loader reaches that much higher, so at rest the cards stay where they were.
-            topMargin: KitLayout.cardLift
-            spacing: Theme.spacingSmall
+            // room (with the half gap above it in its cell), and the loader reaches that much higher,
+            // so at rest the cards stay where they were.
+            topMargin: KitLayout.cardLift - Theme.spacingSmall / 2
+            // A cell holds its card and half a gap around it; the ring lies on the card's edge.
+            cellWidth: width - listBar.width - Theme.spacingSmall
+            cellHeight: 52 + Theme.spacingSmall
+            ringInset: Theme.spacingSmall / 2
             // A component sees the file's ids at run time; Qt 6.4's linter calls them unqualified.
             model: body.items // qmllint disable unqualified
             cacheBuffer: 400
             boundsBehavior: Flickable.StopAtBounds
-            keyNavigationEnabled: true
             ScrollBar.vertical: ScrollBar { id: listBar }
-            delegate: StorageItemRow {
+            delegate: Item {
+                id: entry
                 required property var model
-                width: ListView.view.width - listBar.width - Theme.spacingSmall // qmllint disable unqualified
-                item: model.item
-                isLocal: body.isLocal // qmllint disable unqualified
+                width: list.cellWidth // qmllint disable unqualified
+                height: list.cellHeight // qmllint disable unqualified
+                StorageItemRow {
+                    anchors.fill: parent
+                    anchors.margins: Theme.spacingSmall / 2
+                    item: entry.model.item
+                    isLocal: body.isLocal // qmllint disable unqualified
+                }
             }
         }
     }

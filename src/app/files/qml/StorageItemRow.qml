@@ -18,7 +18,9 @@ CardControl {
     rightPadding: Theme.spacingLarge
     onClicked: if (item) item.activateCommand.execute()
     enabled: item !== null && item.activateCommand.canExecute
-    Keys.onMenuPressed: menu.popup(Theme.spacingLarge, card.height / 2)
+    // Its list's or grid's menu key too.
+    function openMenu(x, y) { menu.popup(x, y) }
+    Keys.onMenuPressed: openMenu(Theme.spacingLarge, card.height / 2)
 
     contentItem: RowLayout {
         spacing: Theme.spacingLarge

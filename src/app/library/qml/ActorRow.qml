@@ -3,13 +3,19 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import RarezoRurozo.Kit
 
-// A titled horizontal row of cards with paging buttons and a button that opens the full list.
+// A titled horizontal row of cards with paging buttons and a button that opens the full list. The
+// cards are one stop of Tab (CardRowView).
 ColumnLayout {
     id: root
 
     property string title
     property var model: null
     signal jump()
+
+    function scrollTo(x) {
+        scroll.to = x
+        scroll.restart()
+    }
 
     spacing: Theme.spacing
 
@@ -27,17 +33,20 @@ ColumnLayout {
         }
         ToolButton {
             objectName: "left"
+            // The arrows of the keyboard move the row's cards.
+            focusPolicy: Qt.NoFocus
             enabled: row.contentX > 1
             visible: row.contentWidth > row.width
             contentItem: KitIcon { name: "ChevronLeft"; size: 16; color: parent.enabled ? Theme.textPrimary : Theme.textDisabled }
-            onClicked: row.contentX = Math.max(0, row.contentX - row.width)
+            onClicked: root.scrollTo(Math.max(0, row.contentX - row.width))
         }
         ToolButton {
             objectName: "right"
+            focusPolicy: Qt.NoFocus
             enabled: row.contentX + row.width < row.contentWidth
             visible: row.contentWidth > row.width
             contentItem: KitIcon { name: "ChevronRight"; size: 16; color: parent.enabled ? Theme.textPrimary : Theme.textDisabled }
-            onClicked: row.contentX = Math.min(row.contentWidth - row.width, row.contentX + row.width)
+            onClicked: root.scrollTo(Math.min(row.contentWidth - row.width, row.contentX + row.width))
         }
         ToolButton {
             objectName: "jump"
@@ -45,8 +54,9 @@ ColumnLayout {
             onClicked: root.jump()
         }
     }
-    ListView {
+    CardRowView {
         id: row
+        objectName: "rowList"
         // Cards at whole pixels, as CardGridView keeps them.
         pixelAligned: true
         Layout.fillWidth: true
@@ -55,14 +65,25 @@ ColumnLayout {
         // where they were.
         Layout.topMargin: -KitLayout.cardLift
         Layout.preferredHeight: 160 / Theme.posterRatio + 64 + KitLayout.cardLift
-        orientation: ListView.Horizontal
+        cellTop: KitLayout.cardLift
         clip: true
         spacing: Theme.spacing
         leftMargin: Theme.spacingLarge
         rightMargin: Theme.spacingLarge
         model: root.model
         boundsBehavior: Flickable.StopAtBounds
-        Behavior on contentX { NumberAnimation { duration: Theme.fadeDuration } }
+        // A key moved the mark while the row scrolled: the scroll ends where the mark shows.
+        onCurrentIndexChanged: if (scroll.running) {
+            scroll.stop()
+            positionViewAtIndex(currentIndex, ListView.Contain)
+        }
+        // Only the buttons animate: the keys move the row at once, so that the card moved to is in view.
+        NumberAnimation {
+            id: scroll
+            target: row
+            property: "contentX"
+            duration: Theme.fadeDuration
+        }
         delegate: Item {
             id: cell
             required property var item

@@ -50,6 +50,17 @@ ColumnLayout {
     spacing: Theme.spacing
     onWidthChanged: checkButtons()
     onCardsAllowedChanged: if (cardsAllowed) cardsMade = true
+    // Try again pressed with the keyboard on it keeps the keyboard while its retry runs, hidden as the
+    // failure goes (the row may hide a moment too: the page leaves the focus there while
+    // keyboardWaits), and hands it to the cards once they come.
+    property bool keyboardWaits: false
+    readonly property bool cardsCame: !failed && visible && list.count > 0
+    onCardsCameChanged: {
+        if (!cardsCame || !keyboardWaits) return
+        keyboardWaits = false
+        if (retryButton.activeFocus) list.forceActiveFocus()
+    }
+    onRetryingChanged: if (!retrying) keyboardWaits = false
 
     Timer {
         id: recheck
@@ -135,10 +146,14 @@ ColumnLayout {
             wrapMode: Text.Wrap
         }
         RetryButton {
+            id: retryButton
             objectName: "rowRetry"
             text: Strings.text("Retry")
             running: root.retrying
-            onRetry: root.retry()
+            onRetry: {
+                root.keyboardWaits = activeFocus && root.model !== null
+                root.retry()
+            }
         }
     }
 
@@ -164,6 +179,12 @@ ColumnLayout {
         onMovementEnded: root.checkButtons()
         // The keys move it too.
         onContentXChanged: if (!scroll.running) root.checkButtons()
+        // A key moved the mark while the row scrolled: the scroll ends where the mark shows.
+        onCurrentIndexChanged: if (scroll.running) {
+            scroll.stop()
+            positionViewAtIndex(currentIndex, ListView.Contain)
+            root.checkButtons()
+        }
 
         NumberAnimation {
             id: scroll

@@ -41,13 +41,24 @@ Item {
         }
     }
 
-    ScrollView {
+    // The page's focus goes to its scrolling view, which the keys scroll and which brings the stop
+    // the keyboard moves to into view; Tab goes on to the stops inside.
+    onActiveFocusChanged: if (activeFocus && view.visible) view.forceActiveFocus()
+
+    PageFlickable {
         id: view
+        objectName: "view"
         anchors.fill: parent
         visible: page.viewModel !== null && !page.viewModel.isLoading && !page.viewModel.isFailed
+        onVisibleChanged: if (visible && page.activeFocus) forceActiveFocus()
+        readonly property real availableWidth: width - bar.width
         contentWidth: availableWidth
+        contentHeight: column.implicitHeight
+        clip: true
+        ScrollBar.vertical: ScrollBar { id: bar }
 
         ColumnLayout {
+            id: column
             width: Math.min(view.availableWidth, 1760)
             x: (view.availableWidth - width) / 2
             spacing: Theme.spacingLarge

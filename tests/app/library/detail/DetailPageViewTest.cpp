@@ -631,6 +631,60 @@ TEST_P(DetailPageViewTest, TheFirstCardOfEachRowLiftsInsideIt) {
     }
 }
 
+// The page's rows by the keyboard, with key events through the window at the smallest and a large
+// size: Tab stops once on each row (the episodes come in at the selected one), the page scrolls to
+// show the row's ring, Right moves along the row with the ring in view, and Enter runs the marked
+// card's command.
+TEST_P(DetailPageViewTest, TheRowsGoByTheKeys) {
+    FillCommon(QStringLiteral("The Lighthouse Keepers"), 30);
+    auto* season = FillSeasons();
+    struct Case {
+        const char* row;  // the row, or its section, holding a "rowList"
+        int first;        // the card the keyboard comes in at
+    };
+    const Case cases[] = {{"episodeRow", 4}, {"peopleRow", 0}, {"similarRow", 0}};
+    for (auto [w, h] : {std::pair{640, 480}, {1600, 1000}}) {
+        SCOPED_TRACE(w);
+        window.reset();
+        auto* page = Load(w, h);
+        ASSERT_TRUE(page);
+        window->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(WaitUntil([&] { return FindAll("episodeCard").size() >= 12 && Find("peopleRow") && Find("similarRow"); }));
+        // The season reported activated brings its selected episode into view.
+        QMetaObject::invokeMethod(season, "itemActivated");
+        page->forceActiveFocus();
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.row);
+            auto* list = Find(c.row)->findChild<QQuickItem*>(QStringLiteral("rowList"));
+            ASSERT_TRUE(list);
+            for (int i = 0; i < 60 && !list->hasActiveFocus(); ++i) QTest::keyClick(window.get(), Qt::Key_Tab);
+            ASSERT_TRUE(list->hasActiveFocus()) << "Tab never reached the row";
+            // The ring on the current card, both in view.
+            auto ringShown = [&] {
+                auto rings = FindAll("keyboardRing");
+                auto* current = list->property("currentItem").value<QQuickItem*>();
+                if (rings.size() != 1 || !list->isAncestorOf(rings.front()) || !current) return false;
+                const QRectF shown = (Scene(list) & QRectF(0, 0, window->width(), window->height())).adjusted(-1, -1, 1, 1);
+                return shown.contains(Scene(rings.front())) && shown.contains(Scene(current)) &&
+                       QLineF(Scene(rings.front()).center(), Scene(current).center()).length() < 1;
+            };
+            EXPECT_EQ(list->property("currentIndex").toInt(), c.first);
+            EXPECT_TRUE(WaitUntil(ringShown, 3000)) << "no ring in view";
+            QTest::keyClick(window.get(), Qt::Key_Right);
+            EXPECT_EQ(list->property("currentIndex").toInt(), c.first + 1);
+            EXPECT_TRUE(WaitUntil(ringShown, 3000)) << "the ring left the view";
+            auto* entry = list->property("currentItem").value<QQuickItem*>()->property("item").value<QObject*>();
+            ASSERT_TRUE(entry);
+            auto runs = [&] { return Runs(entry, "activeCommand") + Runs(entry, "activateCommand") + Runs(entry, "playCommand"); };
+            const int before = runs();
+            QTest::keyClick(window.get(), Qt::Key_Return);
+            EXPECT_EQ(runs(), before + 1) << "Enter ran no command of the marked card";
+        }
+        Shot("detail-rows-keys-" + std::to_string(w) + "x" + std::to_string(h));
+    }
+}
+
 // Every picture of the detail page (the header's cover, the backdrop, the title picture, the people,
 // the episodes and the similar items) comes from a server through the kit's bounded decoder: each
 // bomb, served by a fake server as every picture, is shown at the size drawn or refused, the page's

@@ -3,10 +3,11 @@ import QtQuick.Controls
 import RarezoRurozo.Kit
 import RarezoRurozo.Common
 
-// A horizontal row of cards with a left and a right button over its ends that page it by one view
-// width. The buttons show while the row is wider than the view (and, with pointerGated, while the
-// pointer is over it, and while `shown`); the left one works away from the start, the right one
-// while cards lie beyond the view. A delegate stands `KitLayout.cardLift` lower than the view's top
+// A horizontal row of cards for the pointer and the keyboard (CardRowView: one stop of Tab, Left and
+// Right move between the cards, Enter opens one, the menu key opens its menu) with a left and a
+// right button over its ends that page it by one view width. The buttons show while the row is
+// wider than the view (and, with pointerGated, while the pointer is over it, and while `shown`); the
+// left one works away from the start, the right one while cards lie beyond the view. A delegate stands `KitLayout.cardLift` lower than the view's top
 // (`y: KitLayout.cardLift`), in the room a hovered card lifts into.
 Item {
     id: root
@@ -46,7 +47,7 @@ Item {
     implicitHeight: cardHeight
     HoverHandler { id: hover }
 
-    ListView {
+    CardRowView {
         id: list
         objectName: "rowList"
         // Cards at whole pixels, as CardGridView keeps them.
@@ -56,7 +57,7 @@ Item {
         // higher: a hovered card rises out of its place, and the row clips; at rest the cards stay
         // where they were.
         anchors.topMargin: -KitLayout.cardLift
-        orientation: ListView.Horizontal
+        cellTop: KitLayout.cardLift
         spacing: root.spacing
         clip: true
         interactive: false
@@ -65,6 +66,11 @@ Item {
         delegate: root.delegate
         // Every card exists, so the row's width is known and the selection scroll lands exactly.
         cacheBuffer: 100000
+        // A key moved the mark while the row scrolled: the scroll ends where the mark shows.
+        onCurrentIndexChanged: if (scroll.running) {
+            scroll.stop()
+            positionViewAtIndex(currentIndex, ListView.Contain)
+        }
 
         NumberAnimation {
             id: scroll
@@ -82,6 +88,8 @@ Item {
     }
     RoundButton {
         objectName: "scrollLeftButton"
+        // The arrows of the keyboard move the row's cards.
+        focusPolicy: Qt.NoFocus
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         visible: root.shown && root.scrollable && (!root.pointerGated || root.pointerInside)
@@ -96,6 +104,7 @@ Item {
     }
     RoundButton {
         objectName: "scrollRightButton"
+        focusPolicy: Qt.NoFocus
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         visible: root.shown && root.scrollable && (!root.pointerGated || root.pointerInside)

@@ -97,7 +97,11 @@ Item {
         }
     }
 
-    Flickable {
+    // The page's focus goes to its scrolling view, which the keys scroll and which brings the stop
+    // the keyboard moves to into view; Tab goes on to the stops inside.
+    onActiveFocusChanged: if (activeFocus && view.visible) view.forceActiveFocus()
+
+    PageFlickable {
         id: view
         objectName: "view"
         // Cards at whole pixels, as CardGridView keeps them.

@@ -22,7 +22,9 @@ AppToggleCard {
     onDoubleClicked: if (item && item.playCommand) item.playCommand.execute()
     onItemChanged: coverFailed = false
     Accessible.name: item ? item.name : ""
-    Keys.onMenuPressed: menu.popup(card, Theme.spacingLarge, card.height / 2)
+    // Its row's menu key too.
+    function openMenu(x, y) { menu.popup(card, x, y) }
+    Keys.onMenuPressed: openMenu(Theme.spacingLarge, card.height / 2)
 
     ContextMenuArea {
         onRequested: (x, y) => menu.popup(card, x, y)

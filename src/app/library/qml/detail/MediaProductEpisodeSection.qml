@@ -22,9 +22,12 @@ Item {
         }
         return -1
     }
+    // The keyboard comes into the row at the selected episode too.
     function scrollToSelection() {
         const index = selectedIndex()
-        if (index >= 0) row.centerOn(index)
+        if (index < 0) return
+        row.view.currentIndex = index
+        row.centerOn(index)
     }
     // After the work already queued, so that the cards are laid out. Qt 6.4's linter takes
     // Qt.callLater for a QJSValue property: its "type" warning is off on the line.
