@@ -80,6 +80,9 @@ TEST(PlayerWithoutLibmpvTest, SaysThePlayerComponentCouldNotBeLoaded) {
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.insert("LD_LIBRARY_PATH", libraries.path());
         environment.insert(ChildLanguage, sentence.Language);
+        // The child runs this one test whichever shard of the program the parent is.
+        environment.remove("GTEST_TOTAL_SHARDS");
+        environment.remove("GTEST_SHARD_INDEX");
         QProcess child;
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
