@@ -7,6 +7,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <chrono>
@@ -267,11 +268,16 @@ int App::Run() {
     // launch reads the configuration.
     if (AppViewModel::LaunchOpensStoredConfig()) _windowFactory->PrepareMainWindow();
     // Neither the start nor the first play waits for libmpv or libcurl (a play parses its address
-    // with it), nor for compiling the player's QML: they load once the main window has drawn.
+    // with it), nor for compiling the player's QML: they load a moment after the main window has
+    // drawn. Not at once: while a worker opened libmpv and its two hundred libraries (some 60 ms of
+    // relocations), the UI thread stood still for most of it (the dynamic loader's lock), just as
+    // the first page made its cards and showed its first covers.
     SetAfterFirstFrame([this] {
-        mpv::PreloadMpvLibrary();
-        core::PreloadCurlLibrary();
-        if (_windowFactory) _windowFactory->PreparePlayer();
+        QTimer::singleShot(PreloadDelay, this, [this] {
+            mpv::PreloadMpvLibrary();
+            core::PreloadCurlLibrary();
+            if (_windowFactory) _windowFactory->PreparePlayer();
+        });
     });
     // The icon theme's lookup and the tray (it asks the session bus for its host, a round trip) come
     // after the first window's first frame, which does not wait for them.

@@ -26,6 +26,9 @@ public:
     // The most the way out takes once the event loop has ended (windows, QML engine, pools); past it
     // the process ends at once with the exit's code.
     static constexpr std::chrono::milliseconds ExitBound{5000};
+    // From the main window's first frame to the loading of the player's libraries: past the first
+    // page's first pictures, before a user's first click on a file.
+    static constexpr std::chrono::milliseconds PreloadDelay{500};
 
     App(int& argc, char** argv);
     ~App() override;

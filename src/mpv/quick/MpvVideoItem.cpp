@@ -1,6 +1,9 @@
 #include "mpv/quick/MpvVideoItem.h"
 
 #include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <mutex>
 
 #include <QImage>
@@ -48,8 +51,8 @@ void OnMpvUpdate(void* link) { static_cast<MpvVideoItem::Link*>(link)->ScheduleU
 }  // namespace
 
 // Lives where the window draws (OpenGL: the render thread, its context current in render() and in the
-// destructor). With Qt Quick's software renderer libmpv draws each frame into a picture of the
-// window's size, which the window's painter copies.
+// destructor). With Qt Quick's software renderer libmpv draws each frame at the window's size on the
+// GUI thread, into the window's picture or one of ours (RenderToPainter).
 class MpvVideoNode : public QSGRenderNode {
 public:
     explicit MpvVideoNode(std::shared_ptr<MpvVideoItem::Link> link) : _link(std::move(link)) {}
@@ -104,22 +107,12 @@ private:
                                       _window, QSGRendererInterface::PainterResource))
                                 : nullptr;
         if (!painter) return;
-        // The picture is reused while the window keeps its size.
-        if (_frame.size() != _target) _frame = QImage(_target, QImage::Format_RGB32);
+        // Where the frame would land as it stands, libmpv draws it straight into the window's picture.
+        if (RenderIntoDevice(painter, state)) return;
+        // Otherwise into a picture of our own, reused while the window keeps its size.
+        if (_frame.size() != _target) _frame = AlignedImage(_target);
         if (_frame.isNull()) return;
-        int size[] = {_frame.width(), _frame.height()};
-        // Format_RGB32 is 0xffRRGGBB: B, G, R, X in memory on the little-endian machines we run on.
-        const char* format = QSysInfo::ByteOrder == QSysInfo::LittleEndian ? "bgr0" : "0rgb";
-        std::size_t stride = static_cast<std::size_t>(_frame.bytesPerLine());
-        mpv_render_param params[] = {
-            {MPV_RENDER_PARAM_SW_SIZE, size},
-            {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>(format)},
-            {MPV_RENDER_PARAM_SW_STRIDE, &stride},
-            {MPV_RENDER_PARAM_SW_POINTER, _frame.bits()},
-            {MPV_RENDER_PARAM_INVALID, nullptr},
-        };
-        if (mpv_render_context_render(_context, params) < 0) return;
-        mpv_render_context_report_swap(_context);
+        if (!RenderInto(_frame.bits(), static_cast<std::size_t>(_frame.bytesPerLine()))) return;
         painter->save();
         if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty())
             painter->setClipRegion(*clip, Qt::ReplaceClip);  // before the transform, in the window's pixels
@@ -127,6 +120,76 @@ private:
         painter->setOpacity(inheritedOpacity());
         painter->drawImage(_rect, _frame);
         painter->restore();
+    }
+
+    // libmpv fills the whole target; it writes each line once, no copy after, where the target's lines
+    // start at multiples of 64 bytes (else it scales into a buffer of its own and copies that).
+    bool RenderInto(uchar* pixels, std::size_t stride, bool alpha = false) {
+        int size[] = {_target.width(), _target.height()};
+        // Format_RGB32 is 0xffRRGGBB, Format_ARGB32_Premultiplied 0xAARRGGBB: B, G, R, X (A) in memory
+        // on the little-endian machines we run on. With alpha libmpv draws the video opaque and what
+        // is around it transparent black, both valid premultiplied.
+        const bool little = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+        const char* format = alpha ? (little ? "bgra" : "argb") : (little ? "bgr0" : "0rgb");
+        mpv_render_param params[] = {
+            {MPV_RENDER_PARAM_SW_SIZE, size},
+            {MPV_RENDER_PARAM_SW_FORMAT, const_cast<char*>(format)},
+            {MPV_RENDER_PARAM_SW_STRIDE, &stride},
+            {MPV_RENDER_PARAM_SW_POINTER, pixels},
+            {MPV_RENDER_PARAM_INVALID, nullptr},
+        };
+        if (mpv_render_context_render(_context, params) < 0) return false;
+        mpv_render_context_report_swap(_context);
+        return true;
+    }
+
+    // The window's painter draws into a picture (its backing store, or a grab's image). Where the frame
+    // would be copied there unchanged (the same pixels, an opaque copy at a whole-pixel offset, nothing
+    // clipped away) and the lines are aligned for libmpv, it draws there itself: the copy of every
+    // frame on the GUI thread is saved. Anything else (a partial repaint, a scale, opacity) goes
+    // through our own picture and the painter, which clips.
+    bool RenderIntoDevice(QPainter* painter, const RenderState* state) {
+        QPaintDevice* device = painter->device();
+        if (!device || device->devType() != QInternal::Image) return false;
+        auto* image = static_cast<QImage*>(device);
+        const bool alpha = image->format() == QImage::Format_ARGB32_Premultiplied;
+        if ((!alpha && image->format() != QImage::Format_RGB32) || image->devicePixelRatio() != 1.0) return false;
+        if (inheritedOpacity() < 1.0 || painter->opacity() < 1.0) return false;
+        if (painter->compositionMode() != QPainter::CompositionMode_SourceOver &&
+            painter->compositionMode() != QPainter::CompositionMode_Source)
+            return false;
+        QTransform transform = matrix()->toTransform();
+        if (transform.type() > QTransform::TxTranslate || transform.dx() != std::floor(transform.dx()) ||
+            transform.dy() != std::floor(transform.dy()))
+            return false;
+        QRect target(QPoint(static_cast<int>(transform.dx()), static_cast<int>(transform.dy())), _target);
+        // libmpv may write past a line's end up to the next line's start: the frame spans whole lines.
+        if (QSizeF(_target) != _rect.size() || target.x() != 0 || target.width() != image->width() ||
+            !image->rect().contains(target))
+            return false;
+        // The painter's clip (the renderer's) in the picture's pixels, and the scene's.
+        if (painter->hasClipping()) {
+            QRegion clip = painter->deviceTransform().map(painter->clipRegion());
+            if (!QRegion(target).subtracted(clip).isEmpty()) return false;
+        }
+        if (const QRegion* clip = state->clipRegion(); clip && !clip->isEmpty() && !QRegion(target).subtracted(*clip).isEmpty())
+            return false;
+        const std::size_t stride = static_cast<std::size_t>(image->bytesPerLine());
+        // constBits: bits() would detach a shared picture and draw where nobody looks.
+        auto* pixels = const_cast<uchar*>(image->constBits()) + target.y() * stride + target.x() * 4;
+        if (stride % 64 != 0 || reinterpret_cast<std::uintptr_t>(pixels) % 64 != 0) return false;
+        RenderInto(pixels, stride, alpha);  // where libmpv fails, the picture stays as it was, as on the other road
+        return true;
+    }
+
+    // A picture whose lines start at multiples of 64 bytes.
+    static QImage AlignedImage(QSize size) {
+        if (size.isEmpty()) return {};
+        const std::size_t stride = (static_cast<std::size_t>(size.width()) * 4 + 63) / 64 * 64;
+        void* data = std::aligned_alloc(64, stride * static_cast<std::size_t>(size.height()));
+        if (!data) return {};
+        return QImage(static_cast<uchar*>(data), size.width(), size.height(), static_cast<qsizetype>(stride),
+                      QImage::Format_RGB32, [](void* p) { std::free(p); }, data);
     }
 
     void CreateContext() {

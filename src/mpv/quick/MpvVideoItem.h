@@ -15,7 +15,8 @@ namespace rz::mpv {
 // video, items below it are covered. The client must use vo "libmpv"; load files only after
 // renderContextCreated (before that libmpv has nowhere to draw). The window must use OpenGL (call
 // UseOpenGL() before the first window) or Qt Quick's software renderer, where libmpv converts and
-// scales each frame on the CPU into a picture the window's painter copies.
+// scales each frame on the CPU, straight into the window's picture where the frame covers it whole
+// (else into a picture of its own that the window's painter copies).
 class MpvVideoItem : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT

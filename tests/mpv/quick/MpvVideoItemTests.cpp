@@ -86,7 +86,8 @@ void DrawsVideoUnderXvfb(QSGRendererInterface::GraphicsApi api) {
         std::ofstream(qml) << "import QtQuick\nimport RarezoRurozo.Mpv\n"
                               "Rectangle {\n  width: 640; height: 360; color: \"black\"\n"
                               "  MpvVideoItem { objectName: \"video\"; anchors.fill: parent }\n"
-                              "  Rectangle { x: 8; y: 8; width: 48; height: 48; color: \"yellow\" }\n"
+                              "  Rectangle { objectName: \"badge\"; x: 8; y: 8; width: 48; height: 48; color: \"yellow\" }\n"
+                              "  Rectangle { x: 584; y: 8; width: 48; height: 48; color: \"yellow\" }\n"
                               "  Text { text: \"MpvVideoItem under Xvfb\"; color: \"yellow\"; font.pixelSize: 18\n"
                               "         anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter }\n"
                               "}\n";
@@ -132,6 +133,21 @@ void DrawsVideoUnderXvfb(QSGRendererInterface::GraphicsApi api) {
         QRgb badge = screen.pixel(origin + QPoint(32, 32));
         EXPECT_TRUE(Near(badge, 255, 255, 0)) << "on screen: " << Describe(badge);
         if (const char* path = std::getenv("RZ_MPV_SCREENSHOT")) screen.save(QString::fromUtf8(path));
+
+        // A repaint of one item over the standing video leaves the others over it as they were.
+        view->rootObject()->findChild<QQuickItem*>("badge")->setProperty("color", QColor(Qt::cyan));
+        EXPECT_TRUE(test::WaitFor(
+            [&] {
+                screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+                return Near(screen.pixel(origin + QPoint(32, 32)), 0, 255, 255);
+            },
+            5s, pump))
+            << "on screen: " << Describe(screen.pixel(origin + QPoint(32, 32)));
+        pump();
+        screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        QRgb other = screen.pixel(origin + QPoint(608, 32));
+        EXPECT_TRUE(Near(other, 255, 255, 0)) << "on screen: " << Describe(other);
+        EXPECT_TRUE(ShowsPattern(screen, origin, view->size(), &seen)) << "on screen after the repaint: " << seen;
 
         // A resized window gets the video at its new size.
         view->resize(800, 450);
