@@ -177,8 +177,9 @@ TEST(OneOneFivePanelWindowTest, ChoosingTheKindShowsItsQrCodeAndLeavingStopsTheS
     auto* window = shell->Window();
     ASSERT_TRUE(WaitFor([&] { return !f.Page().IsLoading(); }, 5000));
 
-    auto* item = FindItem(window->contentItem(), "menuItem6");
-    ASSERT_NE(item, nullptr);
+    // The kinds' list makes its cards once it is laid out, which a loaded machine does after the load.
+    QQuickItem* item = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (item = FindItem(window->contentItem(), "menuItem6")) != nullptr; }, 5000));
     QMetaObject::invokeMethod(item, "clicked");
     EXPECT_TRUE(Visible(window, "oneOneFiveConfigPanel"));
     auto panel = f.Kernel().GetRequiredService<OneOneFiveConfigPanelViewModel>();
