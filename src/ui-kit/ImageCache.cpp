@@ -428,7 +428,17 @@ void ImageCache::ClearCache() const {
     auto rel = fs::weakly_canonical(folder).lexically_relative(fs::weakly_canonical(root));
     if (rel.empty() || *rel.begin() == ".." || (!_subFolder.empty() && rel == "."))
         throw std::runtime_error("Refusing to clear " + folder.string() + ": not inside the image cache.");
-    fs::remove_all(folder);
+    if (!_subFolder.empty()) {
+        fs::remove_all(folder);
+        return;
+    }
+    // The root's own pictures only (those of a source without a folder of its own): every source's
+    // folder in it stays, and so does the layout's mark.
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::error_code typeError;
+        if (entry.path().filename() != LayoutMarkName && !entry.is_directory(typeError) && !typeError)
+            fs::remove(entry.path());
+    }
 }
 
 QImage RoundCorners(const QImage& image, qreal radius) {

@@ -84,7 +84,8 @@ public:
     void WriteCache(const std::string& url, const std::string& bytes) const;
     // Bytes of the files directly in the folder; 0 when it is missing.
     std::uint64_t GetAllCacheSize() const;
-    // Deletes the folder (it is created again on the next download).
+    // Deletes the folder (it is created again on the next download); for the root, only the files
+    // directly in it (what GetAllCacheSize counts), never the sub-folders.
     void ClearCache() const;
     // Covers were once cached at the cache's root, where no source's folder counts or clears them:
     // removes the files lying there, once for the root (LayoutMarkName then marks it), so that what

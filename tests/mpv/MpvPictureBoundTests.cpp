@@ -10,6 +10,8 @@
 #include <string>
 
 #include "MpvFixtures.h"
+#include "support/PictureBombs.h"
+#include "support/TempHome.h"
 #include "mpv/MpvClient.h"
 
 namespace rz::mpv {
@@ -45,9 +47,10 @@ struct Pictures {
             });
             auto at = [&](const char* name) { return (p.Folder / name).string(); };
             const std::string ff = "ffmpeg -nostdin -v error -y ";
-            // Flat grey compresses to a small file whatever size it declares. No name libmpv takes for
-            // a cover file of the folder ("cover.jpg"), which would be one more picture track.
-            Run(ff + "-f lavfi -i color=c=gray:s=16000x16000 -frames:v 1 -q:v 31 " + at("giant.jpg"));
+            // The giant picture's headers alone say its size (what the bound reads, and what a decode
+            // would allocate); the files below copy it. No name libmpv takes for a cover file of the
+            // folder ("cover.jpg"), which would be one more picture track.
+            rz::test::WriteFile(p.Folder / "giant.jpg", rz::test::FfmpegJpegHeaderBytes(QSize(16000, 16000)));
             Run(ff + "-f lavfi -i color=c=gray:s=3000x3000 -frames:v 1 -q:v 31 " + at("picture-3000.jpg"));
             auto withCover = [&](const char* cover, const char* name) {
                 Run(ff + "-f lavfi -i sine=d=5 -i " + at(cover) + " -map 0 -map 1 -c:a libmp3lame -c:v copy " +

@@ -109,6 +109,18 @@ inline std::string JpegHeaderBytes(QSize size, bool progressive = false) {
     return bytes;
 }
 
+// JpegHeaderBytes(size) that FFmpeg believes too: its decoder refuses a frame header of more 8x8
+// blocks than four times the bytes it was given, so comment segments after the start make up the
+// length (a megabyte for 16000x16000, where an encoder spends seconds and hundreds of MiB).
+inline std::string FfmpegJpegHeaderBytes(QSize size) {
+    std::string bytes = JpegHeaderBytes(size);
+    const auto blocks = std::int64_t(size.width() + 7) / 8 * ((size.height() + 7) / 8);
+    std::string padding;
+    while (std::int64_t(bytes.size() + padding.size()) * 4 < blocks)
+        padding += std::string("\xFF\xFE\xFF\xFF", 4) + std::string(0xFFFF - 2, '\0');
+    return bytes.insert(2, padding);
+}
+
 // A PNG of 16-bit channels (Qt reads it as 64-bit pixels), with a few bands of colour.
 inline std::string Art16Bytes(QSize size) {
     QImage image(size, QImage::Format_RGBX64);

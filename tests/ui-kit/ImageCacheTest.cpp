@@ -912,6 +912,21 @@ TEST(ImageCacheTest, ClearEmptiesTheFolderAndStaysInside) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(core::CacheFolder() / "ImageExCache" / "linked")));
 }
 
+// The root holds the pictures of sources without a folder of their own beside every source's folder:
+// clearing the root removes its own files only.
+TEST(ImageCacheTest, ClearingTheRootKeepsEverySourcesFolder) {
+    test::TempHome home;
+    ImageCache root, source("cfg");
+    root.WriteCache("https://h/a.png", "abc");
+    source.WriteCache("https://h/a.png", "abcd");
+    EXPECT_EQ(root.GetAllCacheSize(), 3u);
+    root.ClearCache();
+    EXPECT_EQ(root.GetAllCacheSize(), 0u);
+    EXPECT_FALSE(root.GetCacheFilePath("https://h/a.png"));
+    EXPECT_EQ(source.GetAllCacheSize(), 4u) << "a source's folder stays";
+    EXPECT_TRUE(fs::exists(root.Folder() / ImageCache::LayoutMarkName));
+}
+
 // Every file of the cache, its sub-folders included.
 std::uint64_t CacheBytesOnDisk() {
     std::uint64_t total = 0;

@@ -27,6 +27,7 @@
 #include "app/player/MpvIpcClient.h"
 #include "support/CallingOutFiles.h"
 #include "support/LoopbackServer.h"
+#include "support/PictureBombs.h"
 #include "support/SelfSignedCertificate.h"
 #include "support/SilentListener.h"
 #include "support/TempHome.h"
@@ -378,7 +379,10 @@ TEST(ExternalPlayerTest, RealMpvLeavesOutAGiantCoverAndPlaysTheMusic) {
         SCOPED_TRACE(c.Name);
         const auto cover = dir.Path() / (std::string(c.Size) + ".jpg");
         const auto music = dir.Path() / (std::string(c.Size) + ".mp3");
-        run(ff + "-f lavfi -i color=c=gray:s=" + c.Size + " -frames:v 1 -q:v 31 " + cover.string());
+        if (c.Vid == false)  // the giant one: its headers say the size
+            rz::test::WriteFile(cover, rz::test::FfmpegJpegHeaderBytes(QSize(16000, 16000)));
+        else
+            run(ff + "-f lavfi -i color=c=gray:s=" + c.Size + " -frames:v 1 -q:v 31 " + cover.string());
         run(ff + "-f lavfi -i sine=d=8 -i " + cover.string() + " -map 0 -map 1 -c:a libmp3lame -c:v copy " +
             "-disposition:v attached_pic -id3v2_version 3 " + music.string());
         const std::string name = "rz-pictures-" + std::to_string(::getpid()) + "-" + c.Size;

@@ -15,6 +15,7 @@
 #include "app/common/SettingsToolkit.h"
 #include <fstream>
 #include "core/Paths.h"
+#include "support/PictureBombs.h"
 #include "support/PoisonFreedMemory.h"
 #include "support/TempHome.h"
 #include "ui-kit/Background.h"
@@ -539,8 +540,7 @@ TEST_F(PlayerViewModelTest, AFileWhosePictureIsTooLargePlaysItsSoundAndSaysWhy) 
     rz::test::TempDir dir;
     const auto cover = dir.Path() / "picture.jpg", music = dir.Path() / "music.mp3";
     const std::string ff = "ffmpeg -nostdin -v error -y ";
-    ASSERT_EQ(
-        std::system((ff + "-f lavfi -i color=c=gray:s=16000x16000 -frames:v 1 -q:v 31 " + cover.string()).c_str()), 0);
+    rz::test::WriteFile(cover, rz::test::FfmpegJpegHeaderBytes(QSize(16000, 16000)));
     ASSERT_EQ(std::system((ff + "-f lavfi -i sine=d=8 -i " + cover.string() + " -map 0 -map 1 -c:a libmp3lame " +
                            "-c:v copy -disposition:v attached_pic -id3v2_version 3 " + music.string())
                               .c_str()),

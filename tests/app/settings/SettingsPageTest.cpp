@@ -527,6 +527,31 @@ TEST(SettingsPageCache, TheImageCacheIsTheOpenConfigurationsCovers) {
     EXPECT_EQ(tips[0], ResourceToolkit::Text(StringNames::ClearCacheTip));
 }
 
+// A source whose id names no folder keeps its covers at the cache's root, among every source's
+// folder: the card counts and clears the root's own files, never those folders.
+TEST(SettingsPageCache, ASourceWithoutAFolderClearsNoOtherSourcesCovers) {
+    for (const char* id : {"../c2", "nas 1"}) {
+        SCOPED_TRACE(id);
+        SettingsFixture f;
+        const auto root = core::CacheFolder() / "ImageExCache";
+        WriteBytes(root / "c2" / "d", 9000);  // another configuration's
+        WriteBytes(root / kit::ImageCache::LayoutMarkName, 0);
+        WriteBytes(root / "e", 3000);  // this one's
+        f.Open(MakeConfig(id, ConnectorType::Smb, R"({"Name":"nas","IP":"10.0.0.2"})"));
+        QCoro::waitFor(f.Page().InitializeAsync());
+        EXPECT_EQ(f.Page().ImageCacheSize(), QLocale().formattedDataSize(3000));
+
+        auto* clear = f.Page().ClearImageCacheCommand();
+        clear->execute();
+        ASSERT_TRUE(WaitFor([&] { return !clear->IsRunning(); }));
+        EXPECT_FALSE(std::filesystem::exists(root / "e"));
+        EXPECT_TRUE(std::filesystem::exists(root / "c2" / "d"));
+        EXPECT_EQ(f.Page().ImageCacheSize(), ResourceToolkit::Text(StringNames::NoCache));
+        EXPECT_EQ(f.Window().TipsOf(kit::InfoType::Success),
+                  std::vector<QString>({ResourceToolkit::Text(StringNames::ClearCacheTip)}));
+    }
+}
+
 TEST(SettingsPageCache, ClearingTheDanmakuCacheEmptiesItAndSaysSo) {
     SettingsFixture f;
     f.Open(MakeConfig("c1", ConnectorType::Smb, R"({"Name":"nas","IP":"10.0.0.2"})"));
