@@ -415,13 +415,43 @@ TEST(ExternalPlayerTest, RealMpvLeavesOutAGiantCoverAndPlaysTheMusic) {
     }
 }
 
+// Connects to the mpv the player started under `name` and waits until it plays or, holding an entry,
+// has nothing left to play; then closes it, having opened nothing the file names.
+void ExpectPlaysOrOpensNothing(RealMpv& mpv, ExternalPlayerViewModel& player, const std::string& name, bool plays,
+                               int udp, rz::test::SilentListener& listener) {
+    const auto timeout = std::chrono::milliseconds(2000);
+    MpvIpcClient ipc;
+    const auto socket = std::filesystem::path(ExternalPlayerViewModel::RuntimeFolder()) / name;
+    ASSERT_TRUE(ipc.Connect(socket.string(), Clock::now() + std::chrono::seconds(10)));
+    auto ask = [&](const char* property) {
+        try {
+            return ipc.Request(nlohmann::json::array({"get_property", property}), timeout);
+        } catch (const std::exception&) {
+            return nlohmann::json();
+        }
+    };
+    const bool done = WaitFor(
+        [&] {
+            if (!mpv.Reports->empty()) return true;
+            const auto count = ask("playlist-count");
+            return count.is_number() && count.get<int>() > 0 && ask("idle-active") == nlohmann::json(true);
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(done) << "mpv neither played nor gave up";
+    EXPECT_EQ(!mpv.Reports->empty(), plays);
+    EXPECT_FALSE(rz::test::IsUdpPortBound(udp)) << "mpv listens on the port the file names";
+    ipc.Close();
+    player.Close();
+    ASSERT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
+    EXPECT_FALSE(listener.WasReached()) << "mpv opened an address the file names";
+}
+
 // Debian's mpv handed a local file plays local bytes only: whatever the file names (a playlist's
 // entries, HLS segments, a concatenation's or an EDL file's parts, an SDP's stream) stays unopened
 // unless it is a local file, and a local playlist of local files plays.
 TEST(ExternalPlayerTest, RealMpvNeverOpensTheAddressesALocalFileNames) {
     rz::test::TempHome home;
     rz::test::TempDir dir;
-    const auto timeout = std::chrono::milliseconds(2000);
     for (std::size_t i = 0; i < rz::test::CallingOutFileCount; ++i) {
         // A listener of its own: a connection waits on it for good.
         rz::test::SilentListener listener;
@@ -437,31 +467,7 @@ TEST(ExternalPlayerTest, RealMpvNeverOpensTheAddressesALocalFileNames) {
         snapshot->Path = (dir.Path() / file.Name).string();
         snapshot->Name = file.Name;
         auto task = player.InitializeAsync(snapshot);
-        MpvIpcClient ipc;
-        const auto socket = std::filesystem::path(ExternalPlayerViewModel::RuntimeFolder()) / name;
-        ASSERT_TRUE(ipc.Connect(socket.string(), Clock::now() + std::chrono::seconds(10)));
-        // Done once mpv holds an entry and has nothing left to play, or once it plays.
-        auto ask = [&](const char* property) {
-            try {
-                return ipc.Request(nlohmann::json::array({"get_property", property}), timeout);
-            } catch (const std::exception&) {
-                return nlohmann::json();
-            }
-        };
-        const bool done = WaitFor(
-            [&] {
-                if (!mpv.Reports->empty()) return true;
-                const auto count = ask("playlist-count");
-                return count.is_number() && count.get<int>() > 0 && ask("idle-active") == nlohmann::json(true);
-            },
-            std::chrono::seconds(20));
-        EXPECT_TRUE(done) << "mpv neither played nor gave up";
-        EXPECT_EQ(!mpv.Reports->empty(), file.Plays);
-        EXPECT_FALSE(rz::test::IsUdpPortBound(udp)) << "mpv listens on the port the file names";
-        ipc.Close();
-        player.Close();
-        ASSERT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
-        EXPECT_FALSE(listener.WasReached()) << "mpv opened an address the file names";
+        ExpectPlaysOrOpensNothing(mpv, player, name, file.Plays, udp, listener);
     }
 }
 
@@ -552,7 +558,6 @@ TEST(ExternalPlayerTest, RealMpvOpensNothingAShareFileNames) {
             Thread.join();
         }
     } stop{share, thread};
-    const auto timeout = std::chrono::milliseconds(2000);
     const std::string origin = "http://127.0.0.1:" + std::to_string(port) + "/share/";
     for (std::size_t i = 0; i < rz::test::CallingOutFileCount; ++i) {
         rz::test::SilentListener listener;
@@ -575,30 +580,7 @@ TEST(ExternalPlayerTest, RealMpvOpensNothingAShareFileNames) {
         snapshot->Path = origin + file.Name;
         snapshot->Name = file.Name;
         auto task = player.InitializeAsync(snapshot);
-        MpvIpcClient ipc;
-        const auto socket = std::filesystem::path(ExternalPlayerViewModel::RuntimeFolder()) / name;
-        ASSERT_TRUE(ipc.Connect(socket.string(), Clock::now() + std::chrono::seconds(10)));
-        auto ask = [&](const char* property) {
-            try {
-                return ipc.Request(nlohmann::json::array({"get_property", property}), timeout);
-            } catch (const std::exception&) {
-                return nlohmann::json();
-            }
-        };
-        const bool done = WaitFor(
-            [&] {
-                if (!mpv.Reports->empty()) return true;
-                const auto count = ask("playlist-count");
-                return count.is_number() && count.get<int>() > 0 && ask("idle-active") == nlohmann::json(true);
-            },
-            std::chrono::seconds(20));
-        EXPECT_TRUE(done) << "mpv neither played nor gave up";
-        EXPECT_EQ(!mpv.Reports->empty(), file.Plays);
-        EXPECT_FALSE(rz::test::IsUdpPortBound(udp)) << "mpv listens on the port the file names";
-        ipc.Close();
-        player.Close();
-        ASSERT_TRUE(WaitFor([&] { return mpv.Removed; }, std::chrono::seconds(5)));
-        EXPECT_FALSE(listener.WasReached()) << "mpv opened an address the file names";
+        ExpectPlaysOrOpensNothing(mpv, player, name, file.Plays, udp, listener);
     }
 }
 
