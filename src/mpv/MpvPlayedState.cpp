@@ -71,15 +71,17 @@ void MpvPlayedState::Waiting() {
     if (_phase == Phase::Forward) _phase = Phase::Waiting;
 }
 
-void MpvPlayedState::End(double duration, bool wholeFile) {
+void MpvPlayedState::End(double duration) {
     if (_phase == Phase::Ended || _phase == Phase::Lost) return;
     // Nothing to tell an early end by.
     if (!(duration > Step)) {
         _phase = Phase::Ended;
         return;
     }
+    // A file read whole that ends early while playing forward is cut short as a stream is: its last
+    // frame would stand with nothing said, and a play would start it anew.
     const bool wentOn = _phase == Phase::Forward || _phase == Phase::Waiting;
-    _phase = wentOn && (wholeFile || Near(_kept, duration)) ? Phase::Ended : Phase::Lost;
+    _phase = wentOn && Near(_kept, duration) ? Phase::Ended : Phase::Lost;
     _endedUnplayed = !wentOn;
 }
 

@@ -42,11 +42,11 @@ public:
     void Position(double position, bool playing);
     // Playback waits for its data (its cache, its stream's peer).
     void Waiting();
-    // libmpv reached the end of the file. Where playback went on, that is the end unless it came
-    // before the duration on a stream (`wholeFile` false: its data stopped coming); where it did not,
-    // nothing asked for played. (libmpv ends a seek to the end or past it without a frame, whether
-    // the data is there or not: the player's seeks stop short of the end, which then plays.)
-    void End(double duration, bool wholeFile);
+    // libmpv reached the end of the file. Where playback went on, that is the end unless it came more
+    // than a step before the duration (a stream's data stopped coming, a file is cut short); where it
+    // did not, nothing asked for played. (libmpv ends a seek to the end or past it without a frame,
+    // whether the data is there or not: the player's seeks stop short of the end, which then plays.)
+    void End(double duration);
     // The stream gave up.
     void Lost();
 

@@ -62,7 +62,7 @@ void LogError(spdlog::logger& log, std::exception_ptr error, const char* message
 }  // namespace
 
 void MpvPlayer::OnEnd() {
-    Played([duration = _duration, whole = !IsNetworkSource()](MpvPlayedState& s) { s.End(duration, whole); });
+    Played([duration = _duration](MpvPlayedState& s) { s.End(duration); });
     CheckWaiting();  // says at once what did not play
 }
 
@@ -640,8 +640,9 @@ void MpvPlayer::CheckWaiting() {
             return;
         }
         _fileCutShort = true;
-        GiveUpStream(fmt::format("the file ended before playback went on from where it was taken ({:.2f} s played)",
-                                 _played.Kept()));
+        GiveUpStream(fmt::format("the file ended before its length of {:.2f} s, or before playback went on from where "
+                                 "it was taken ({:.2f} s played)",
+                                 _duration, _played.Kept()));
         return;
     }
     // Frames come many times a second: a position standing this long while playing is a wait.

@@ -79,10 +79,8 @@ void Apply(MpvPlayedState& state, const Event& e) {
             state.Waiting();
             break;
         case Event::End:
-            state.End(e.From, true);
-            break;
         case Event::EndOfStream:
-            state.End(e.From, false);
+            state.End(e.From);
             break;
         case Event::Lose:
             state.Lost();
@@ -177,7 +175,8 @@ const Row rows[] = {
      true},
     {"PlaysToTheEnd", {Open(0), Restart, Play(0, 9.96), End(10)}, Phase::Ended, 9.96},
     {"AStreamThatEndsEarlyWhilePlayingIsLost", {Open(0), Restart, Play(0, 5), EndOfStream(10)}, Phase::Lost, 5},
-    {"AFileThatEndsEarlyWhilePlayingEnds", {Open(0), Restart, Play(0, 5), End(10)}, Phase::Ended, 5},
+    {"AFileThatEndsEarlyWhilePlayingIsLost", {Open(0), Restart, Play(0, 5), End(10)}, Phase::Lost, 5},
+    {"AFileThatEndsWithinAStepOfItsLengthEnds", {Open(0), Restart, Play(0, 8.6), End(10)}, Phase::Ended, 8.6},
     {"AWaitThatEndsPlaysOn", {Open(0), Restart, Play(0, 2), Wait, Play(2.04, 2.08)}, Phase::Forward, 2.08},
     {"AStreamLostWhileWaitingKeepsWhatPlayed",
      {Open(0), Restart, Play(0, 2), Wait, Lose, Restart, Play(2, 3)},

@@ -232,6 +232,7 @@ enum class Journey {
     SeekIntoTheDamageWhilePlaying,
     ServedSeek,      // seeks forward, short of the damage
     SeekPastTheEnd,  // where only the files stored cut short have no end to show
+    PlayIntoTheDamage,  // a file stored cut short plays on, unsought, to where its data ends
 };
 
 struct SeekRow {
@@ -256,6 +257,8 @@ std::vector<SeekRow> SeekRows() {
             continue;
         }
         for (const auto& [way, name] : fast) rows.push_back({&cut, way, name});
+        if (cut.Way == CutRoad::Smb || cut.Way == CutRoad::LocalFile)
+            rows.push_back({&cut, Journey::PlayIntoTheDamage, "PlayIntoTheDamage"});
     }
     return rows;
 }
@@ -287,6 +290,21 @@ TEST_P(PlayerSeekIntoDamageTest, TheHistoryKeepsWhatPlayedAndAnUnservedSeekIsSai
     }
     const double played = player.HistoryPosition();
     ASSERT_LT(played, damageFrom - 1);
+    if (way == Journey::PlayIntoTheDamage) {
+        // Its last frame stood with a play icon and nothing said, and a play started it anew.
+        ASSERT_TRUE(WaitFor([&] { return !h.ViewModel->ErrorMessage().isEmpty(); }, 20s))
+            << mpv::MpvPlayedState::Name(player.PlayedPhase());
+        EXPECT_EQ(h.ViewModel->ErrorMessage(), Row().Said());
+        EXPECT_EQ(player.StreamStatus(), mpv::MpvStreamStatus::Lost);
+        EXPECT_FALSE(h.ViewModel->IsEnd());
+        const double kept = player.HistoryPosition();
+        EXPECT_GT(kept, played);
+        EXPECT_LT(kept, player.Duration() - mpv::MpvPlayedState::Step);
+        ASSERT_NO_FATAL_FAILURE(CloseAfterTwoReports());
+        EXPECT_DOUBLE_EQ(h.Reports->back().Position, kept);
+        EXPECT_EQ(h.Connector->NextCalls, 0);
+        return;
+    }
     const double target = way == Journey::ServedSeek ? played + 1 : way == Journey::SeekPastTheEnd ? 12 : 8;
     h.ViewModel->SeekCommand()->execute(target);
 
