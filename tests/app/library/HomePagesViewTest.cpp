@@ -511,9 +511,11 @@ TEST_P(HomePagesViewTest, TheSuggestionsTurnWithTheirPieAndWrapAroundUnderThePoi
 // The home page at rest draws a frame only when something on it changes: held under the pointer
 // nothing does, and with the carousel's pie counting down between two turns only its steps do, one
 // frame each (a frame a second at most, the pie's own pace).
-TEST_P(HomePagesViewTest, TheHomePageAtRestDrawsOnlyWhatChanges) {
-    // The frames do not depend on the server or the language; the case waits for turns.
-    if (!IsEmby() || Language() != "en-US") GTEST_SKIP() << "one server and language";
+// The frames do not depend on the server or the language, and the case waits for turns: it runs
+// for one of each.
+class HomeAtRestViewTest : public HomePagesViewTest {};
+
+TEST_P(HomeAtRestViewTest, TheHomePageAtRestDrawsOnlyWhatChanges) {
     ServeHome();
     MediaHomePageViewModel home(library);
     Register(QStringLiteral("MediaHomePageViewModel"), &home);
@@ -2247,6 +2249,10 @@ INSTANTIATE_TEST_SUITE_P(Servers, HomePagesViewTest,
                              lang.erase(lang.find('-'), 1);
                              return std::string(core::EnumName(std::get<0>(info.param))) + "_" + lang;
                          });
+
+INSTANTIATE_TEST_SUITE_P(Servers, HomeAtRestViewTest,
+                         ::testing::Combine(::testing::Values(ConnectorType::Emby), ::testing::Values("en-US")),
+                         [](const auto&) { return std::string("Emby_enUS"); });
 
 INSTANTIATE_TEST_SUITE_P(Servers, CardMenuViewTest,
                          ::testing::Combine(::testing::Values(ConnectorType::Emby, ConnectorType::Jellyfin),
